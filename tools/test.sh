@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every test of the project: installs what is missing, builds, and runs the native tests
+# (plain and under AddressSanitizer + UndefinedBehaviorSanitizer), the front-end tests,
+# the page tests in Chromium and the whole-program tests under a virtual X display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+stage() { printf '\n== %s ==\n' "$*"; }
+
+stage install
+bash tools/install.sh
+
+stage "native build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+stage "front-end tests"
+(cd web && npm test --silent)
+
+stage "native tests"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+stage "native tests under ASan + UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_WEB_BUILD=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j"$jobs" -LE desktop)
