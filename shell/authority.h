@@ -1,0 +1,46 @@
+#pragma once
+// The permission decision for the page's "plugin:" commands and the global scopes of the
+// file-system and opener services.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/result.h"
+
+namespace shell {
+
+// Where an invocation comes from, as the command bridge reports it.
+struct Caller {
+  std::string window_label;
+  std::string origin;  // the calling page's origin, e.g. "quillory-app://localhost"
+};
+
+class Authority {
+ public:
+  // Refuses every "plugin:" command and admits nothing in either scope.
+  static Authority empty();
+
+  // Nothing when `key` ("plugin:<service>|<command>") may run for `caller`; otherwise the
+  // refusal text that the page receives.
+  std::optional<std::string> refusal(std::string_view key, const Caller& caller) const;
+
+  // The path that the file-system service may read, or "forbidden path: ..." .
+  Result<std::filesystem::path> admit_path(std::string_view path) const;
+
+  // Success when the opener service may open `url`, or "Not allowed to open url ...".
+  Result<void> admit_url(std::string_view url) const;
+
+  Authority(Authority&&) noexcept;
+  Authority& operator=(Authority&&) noexcept;
+  ~Authority();
+
+ private:
+  struct Impl;
+  explicit Authority(std::unique_ptr<const Impl> impl);
+  std::unique_ptr<const Impl> impl_;
+};
+
+}  // namespace shell
