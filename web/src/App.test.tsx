@@ -358,10 +358,9 @@ describe("deep-link sign-in", () => {
   test("a listener that cannot be registered is reported on the console", async () => {
     localStorage.setItem(TOKEN_KEY, "t");
     bridge = installBridgeStandIn();
-    const listen = bridge.calls.length;
     bridge.setHandler("plugin:event|listen", (args) => {
       if (args.event === "deep-link://new-url") throw "refused";
-      return listen + 1;
+      return 1;
     });
     render(<App />);
     await waitFor(() => expect(console.error).toHaveBeenCalledWith("Failed to listen to deep links:", "refused"));
