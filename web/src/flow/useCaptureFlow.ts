@@ -7,11 +7,11 @@
 // and keeps a sign-out's return to idle from being undone by an older request.
 import { useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { clearAuthToken, getAuthToken, hasAuthToken, setAuthToken } from "../auth/tokenStore";
-import { readSignInToken } from "../auth/authClient";
+import { readSignInLinkToken } from "../auth/authClient";
 import { getAppVersion, listen, onOpenedUrls, type Unlisten } from "../bridge";
 import i18n from "../i18n";
 import { ocrEngine } from "../ocr";
-import { conditionValue, failureMessage } from "../rpc/conditions";
+import { readCondition } from "../rpc/conditions";
 import { rpcClient, type DraftCreateInput } from "../rpc/rpcClient";
 import { flowReducer, initialFlowState } from "./flowState";
 
@@ -50,8 +50,8 @@ export function useCaptureFlow() {
   const startGeneration = useCallback(() => ++generation.current, []);
 
   // A too-old client stays too old, whichever request found out: this applies even to late answers.
-  const requireUpdate = useCallback((message: string) => {
-    setRequiredVersion(conditionValue(message));
+  const requireUpdate = useCallback((minimumVersion: string) => {
+    setRequiredVersion(minimumVersion);
     setUpdateRequired(true);
   }, []);
 
@@ -71,11 +71,11 @@ export function useCaptureFlow() {
       try {
         answer = await rpcClient.draft.create.mutate(draftInput(text, answers, outputLanguage, round, extraContext));
       } catch (error) {
-        const message = failureMessage(error);
-        if (message.includes("CLIENT_VERSION_TOO_OLD")) requireUpdate(message);
+        const condition = readCondition(error);
+        if (condition?.word === "CLIENT_VERSION_TOO_OLD") requireUpdate(condition.value);
         else if (!isCurrent()) return;
-        else if (message.includes("UNAUTHORIZED")) signOut();
-        else if (message.includes("TOKEN_LIMIT"))
+        else if (condition?.word === "UNAUTHORIZED") signOut();
+        else if (condition?.word === "TOKEN_LIMIT")
           dispatch({ type: "ERROR", message: i18n.t("error.tokenLimit"), code: "TOKEN_LIMIT" });
         else dispatch({ type: "ERROR", message: i18n.t("error.draftFail") });
         return;
@@ -136,9 +136,9 @@ export function useCaptureFlow() {
     (urls: unknown) => {
       if (!Array.isArray(urls)) return;
       for (const url of urls) {
-        let token: string | null;
+        let token: string | undefined;
         try {
-          token = readSignInToken(url);
+          token = readSignInLinkToken(url);
         } catch (error) {
           console.error("Failed to parse deep link URL:", error);
           continue;
@@ -168,10 +168,10 @@ export function useCaptureFlow() {
     if (hasAuthToken()) {
       const probedToken = getAuthToken();
       rpcClient.subscription.get.query().catch((error: unknown) => {
-        const message = failureMessage(error);
-        if (message.includes("CLIENT_VERSION_TOO_OLD")) requireUpdate(message);
+        const condition = readCondition(error);
+        if (condition?.word === "CLIENT_VERSION_TOO_OLD") requireUpdate(condition.value);
         // Only the refused token is dropped: a sign-in made while the probe ran stays.
-        else if (message.includes("UNAUTHORIZED") && getAuthToken() === probedToken) {
+        else if (condition?.word === "UNAUTHORIZED" && getAuthToken() === probedToken) {
           clearAuthToken();
           setLoggedIn(false);
         }

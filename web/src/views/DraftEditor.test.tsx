@@ -177,10 +177,13 @@ test("a language switch changes the texts at once and keeps the state and the ar
   const { user, area, rewrite, instruction, counter } = setup({ draft: "Hi" });
   await rewrite("shorter");
   await user.type(area(), "!");
-  await user.type(instruction(), "keep me");
+  const field = instruction();
+  await user.type(field, "keep me");
   await act(async () => void (await i18n.changeLanguage("de")));
   expect(screen.queryByRole("button", { name: "Copy to clipboard" })).not.toBeInTheDocument();
+  expect(field).not.toHaveAttribute("placeholder", "e.g. Make it more casual, much shorter...");
   expect(area()).toHaveValue("rewritten: shorter!");
-  expect(instruction()).toHaveValue("keep me");
+  expect(field).toHaveValue("keep me");
   expect(counter()).toMatch(/2\/3$/);
+  expect(counter()).not.toMatch(/^Remaining tweaks: /);
 });
