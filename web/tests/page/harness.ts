@@ -66,8 +66,10 @@ export interface OpenedPage {
   profileDir: string;
   /** URLs aborted because they left the allowed origins, in request order. */
   blocked: string[];
-  /** Uncaught page errors and console errors, in arrival order. */
-  errors: string[];
+  /** Uncaught exceptions and unhandled rejections of the page, in arrival order. */
+  pageErrors: string[];
+  /** Texts of the page's console errors, in arrival order. */
+  consoleErrors: string[];
   close(): Promise<void>;
 }
 
@@ -146,7 +148,8 @@ export async function startHarness(options: { root?: string } = {}): Promise<Har
     }
 
     const blocked: string[] = [];
-    const errors: string[] = [];
+    const pageErrors: string[] = [];
+    const consoleErrors: string[] = [];
     if (pageOptions.blockOutside) {
       const allowed = new Set([server.origin, ...(pageOptions.allowedOrigins ?? [])]);
       await context.route(
@@ -165,9 +168,9 @@ export async function startHarness(options: { root?: string } = {}): Promise<Har
     }
 
     const page = context.pages()[0] ?? (await context.newPage());
-    page.on("pageerror", (error) => errors.push(`pageerror: ${error.message}`));
+    page.on("pageerror", (error) => pageErrors.push(error.message));
     page.on("console", (message) => {
-      if (message.type() === "error") errors.push(`console: ${message.text()}`);
+      if (message.type() === "error") consoleErrors.push(message.text());
     });
 
     const opened: OpenedPage = {
@@ -175,7 +178,8 @@ export async function startHarness(options: { root?: string } = {}): Promise<Har
       context,
       profileDir: profile,
       blocked,
-      errors,
+      pageErrors,
+      consoleErrors,
       close: async () => {
         openPages.delete(opened);
         await context.close().catch(() => undefined);
