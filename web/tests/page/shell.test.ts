@@ -89,6 +89,12 @@ describe("dist/index.html", () => {
       expect((await stat(path.join(distDir, url))).isFile(), url).toBe(true);
     }
   });
+
+  test("neither the page, the stylesheet nor the script refers to the symbol sheet", async () => {
+    for (const url of ["/index.html", parsed.head[4].attrs.src, parsed.head[5].attrs.href]) {
+      expect(await readFile(path.join(distDir, url), "utf8"), url).not.toContain("icons.svg");
+    }
+  });
 });
 
 describe("the built page in Chromium", () => {
@@ -165,6 +171,8 @@ describe("the built page in Chromium", () => {
   // Each token set on a probe and compared with the table's literal value on the same property,
   // so that the browser's own serialisation decides equality.
   const TOKENS: Array<[token: string, property: string, value: string]> = [
+    ["--font-sans", "font-family",
+      'ui-sans-serif, system-ui, sans-serif, "Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", "Noto Color Emoji"'],
     ["--font-mono", "font-family",
       'ui-monospace, SFMono-Regular, Menlo, Monaco, Consolas, "Liberation Mono", "Courier New", monospace'],
     ["--color-zinc-50", "color", "#fafafa"],
