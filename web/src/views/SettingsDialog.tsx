@@ -26,7 +26,7 @@ export function SettingsDialog({ appVersion, onClose, onSignOut }: SettingsDialo
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="w-[90%] max-w-[400px] overflow-hidden rounded-2xl border border-zinc-200 bg-white shadow-[0_8px_30px_rgba(0,0,0,0.12)]"
+        className="w-[90%] max-w-[400px] overflow-hidden rounded-2xl border border-zinc-200 bg-white shadow-dialog"
       >
         <div className="flex items-center justify-between border-b border-zinc-100 bg-zinc-50/50 px-5 py-4">
           <h2 id={titleId} className="text-[15px] font-semibold tracking-tight text-zinc-800">
