@@ -404,8 +404,9 @@ describe("late answers", () => {
     await capture();
     await screen.findByDisplayValue("Second draft");
 
-    await act(async () => first.resolve(draftAnswer("First draft")));
+    await act(async () => first.resolve({ ...draftAnswer("First draft"), contextSummary: "The first capture" }));
     expect(screen.getByDisplayValue("Second draft")).toBeInTheDocument();
+    expect(screen.queryByText("The first capture")).not.toBeInTheDocument();
   });
 
   test("a recognition that ends after a newer capture started is dropped", async () => {
@@ -419,6 +420,17 @@ describe("late answers", () => {
     await act(async () => firstRecognition.resolve({ text: "   ", confidence: 1 }));
     expect(screen.getByDisplayValue("Second draft")).toBeInTheDocument();
     expect(service.create).toHaveBeenCalledTimes(1);
+  });
+
+  test("a draft that arrives after a permission event leaves the permission notice", async () => {
+    const pending = deferred<unknown>();
+    service.create.mockReturnValue(pending.promise);
+    await startApp();
+    await capture();
+    await screen.findByText("Generating draft...");
+    await emit("capture-failed", "SCREEN_RECORDING_PERMISSION");
+    await act(async () => pending.resolve(draftAnswer("Late draft")));
+    expect(screen.getByText("Screen Recording permission required")).toBeInTheDocument();
   });
 
   test.each([
