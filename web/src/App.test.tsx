@@ -69,6 +69,21 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+test("starts version, deep-link listener, probe, permission listener and capture listener in this order", async () => {
+  let beforeProbe: unknown[] = [];
+  service.query.mockImplementation(async () => {
+    beforeProbe = bridge.calls.map((call) => call.args.event ?? call.command);
+  });
+  await startApp();
+  expect(beforeProbe).toEqual(["plugin:app|version", "deep-link://new-url"]);
+  expect(bridge.calls.map((call) => call.args.event ?? call.command)).toEqual([
+    "plugin:app|version",
+    "deep-link://new-url",
+    "capture-failed",
+    "screenshot-captured",
+  ]);
+});
+
 describe("a capture", () => {
   test("without a stored token changes nothing but the sign-in state", async () => {
     await startApp({ token: null });
