@@ -16,12 +16,12 @@ import { rpcClient, type DraftCreateInput } from "../rpc/rpcClient";
 import { flowReducer, initialFlowState } from "./flowState";
 
 /** The one answer sent when the user skips the questions; fixed, never translated. */
-export const SKIPPED_ANSWER = "(skipped)";
+const SKIPPED_ANSWER = "(skipped)";
 const SKIP_ROUND = 3;
 
 const SCREEN_RECORDING_PERMISSION = "SCREEN_RECORDING_PERMISSION";
 
-export function draftInput(
+function draftInput(
   text: string,
   answers: string[] | undefined,
   outputLanguage: string | null | undefined,
