@@ -1,4 +1,5 @@
 #include "config/context.h"
+#include "config/permissions/permissions.h"
 
 #include <glib.h>
 
@@ -66,7 +67,7 @@ shell::Context inner(std::unique_ptr<shell::AssetProvider> assets) {
       .crate_name = "quillory-app",
   };
 
-  context.authority = shell::Authority::empty();
+  context.authority = expect(permissions::build_authority());
   context.assets = std::move(assets);
   return context;
 }

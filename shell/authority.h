@@ -24,9 +24,10 @@ class Authority {
   // Refuses every "plugin:" command and admits nothing in either scope.
   static Authority empty();
 
-  // Compiles the grants' window patterns and the global scopes once ("$TEMP" in a path entry is
-  // the user's temporary directory as it is now). Fails on a pattern or an entry it cannot use.
-  static Result<Authority> create(acl::Manifests manifests, acl::PermissionSet set);
+  // Compiles the grants' window patterns and the global scopes once; "$TEMP" in a path entry is
+  // `temp_dir`. Fails on a pattern or an entry it cannot use.
+  static Result<Authority> create(acl::Manifests manifests, acl::PermissionSet set,
+                                  const std::filesystem::path& temp_dir);
 
   // Whether the invocation comes from the shell's own page, the only one that may reach the
   // services or the program's own commands.

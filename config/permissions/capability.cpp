@@ -1,5 +1,7 @@
 #include "config/permissions/permissions.h"
 
+#include "platform/temp_dir.h"
+
 namespace quillory_app::permissions {
 
 shell::acl::Capability main_capability() {
@@ -25,7 +27,8 @@ shell::Result<shell::Authority> build_authority() {
   auto manifests = service_manifests();
   auto set = shell::acl::resolve(manifests, main_capability());
   if (!set) return set.error();
-  return shell::Authority::create(std::move(manifests), std::move(*set));
+  // "$TEMP" is the directory the capture routine writes into.
+  return shell::Authority::create(std::move(manifests), std::move(*set), platform::temporary_directory());
 }
 
 }  // namespace quillory_app::permissions

@@ -86,14 +86,15 @@ Authority& Authority::operator=(Authority&&) noexcept = default;
 Authority::~Authority() = default;
 
 Authority Authority::empty() {
-  auto built = create({}, {});
+  auto built = create({}, {}, {});
   return std::move(built.value());  // nothing to compile, so nothing can fail
 }
 
-Result<Authority> Authority::create(acl::Manifests manifests, acl::PermissionSet set) {
+Result<Authority> Authority::create(acl::Manifests manifests, acl::PermissionSet set,
+                                   const std::filesystem::path& temp_dir) {
   auto allowed = compile_grants(set.allowed);
   if (!allowed) return allowed.error();
-  auto fs_scope = PathScope::compile(global_scope(set, kFsScope), authority_detail::temporary_directory());
+  auto fs_scope = PathScope::compile(global_scope(set, kFsScope), temp_dir);
   if (!fs_scope) return fs_scope.error();
   auto opener_scope = UrlScope::compile(global_scope(set, kOpenerScope));
   if (!opener_scope) return opener_scope.error();

@@ -3,7 +3,6 @@
 #include <fnmatch.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include <glib.h>
@@ -90,12 +89,8 @@ Result<std::vector<Glob>> url_patterns(const std::vector<acl::Entry>& entries) {
 
 }  // namespace
 
-fs::path temporary_directory() {
-  if (const char* dir = std::getenv("TMPDIR"); dir && *dir) return dir;
-  return "/tmp";
-}
-
 Result<PathScope> PathScope::compile(const acl::Scope& scope, const fs::path& temp_dir) {
+  if (scope.allow.empty() && scope.deny.empty()) return PathScope{};  // no directory to resolve
   std::error_code ec;
   const fs::path absolute_temp = fs::absolute(temp_dir, ec);
   if (ec) return fail("temporary directory " + temp_dir.string() + ": " + ec.message());

@@ -12,10 +12,6 @@
 
 namespace shell::authority_detail {
 
-// The user's temporary directory, resolved as the capture routine resolves it: TMPDIR, else the
-// per-user directory the system reports (on this system also TMPDIR), else "/tmp".
-std::filesystem::path temporary_directory();
-
 // Entries {"path": pattern}; "$TEMP" at the start of a pattern is `temp_dir`. "*" and "?" stay
 // within one path component.
 class PathScope {

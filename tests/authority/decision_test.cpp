@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/permissions/permissions.h"
-#include "shell/authority/services.h"
+#include "shell/authority/service_commands.h"
 #include "tests/authority/fixtures.h"
 
 namespace {
@@ -125,7 +125,7 @@ TEST(Decision, DeniesFirstAndMatchesWindowPatterns) {
   set.denied["plugin:demo|stop"] = {any_tool};
   set.allowed["own_command"] = {any_tool};
   set.app_permissions = true;
-  auto built = shell::Authority::create({}, std::move(set));
+  auto built = shell::Authority::create({}, std::move(set), "/tmp");
   ASSERT_TRUE(built.ok());
 
   struct Expect {

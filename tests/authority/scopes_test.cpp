@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/permissions/permissions.h"
-#include "shell/authority/services.h"
+#include "shell/authority/service_commands.h"
 #include "tests/authority/fixtures.h"
 
 namespace {
@@ -123,8 +123,8 @@ TEST_F(FsScope, ReadFileReportsWhatWentWrong) {
     std::string error;
   };
   const std::vector<Expect> cases = {
-      {json::object(), "invalid args `path` for command `read_file`: command read_file missing required key path"},
-      {{{"path", 7}}, "invalid args `path` for command `read_file`: "},
+      {json::object(), "invalid args `path` for command `plugin:fs|read_file`: command plugin:fs|read_file missing required key path"},
+      {{{"path", 7}}, "invalid args `path` for command `plugin:fs|read_file`: type must be string, but is number"},
       {{{"path", "/etc/passwd"}}, "forbidden path: /etc/passwd"},
   };
   for (const auto& c : cases) {
@@ -183,9 +183,9 @@ TEST(OpenerScope, OpenUrlReportsWhatWentWrong) {
     std::string error;
   };
   const std::vector<Expect> cases = {
-      {json::object(), "invalid args `url` for command `open_url`: command open_url missing required key url"},
-      {{{"url", true}}, "invalid args `url` for command `open_url`: "},
-      {{{"url", "https://example.com"}, {"with", 3}}, "invalid args `with` for command `open_url`: "},
+      {json::object(), "invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url"},
+      {{{"url", true}}, "invalid args `url` for command `plugin:opener|open_url`: type must be string, but is boolean"},
+      {{{"url", "https://example.com"}, {"with", 3}}, "invalid args `with` for command `plugin:opener|open_url`: type must be string, but is number"},
       {{{"url", "file:///etc/passwd"}}, "Not allowed to open url file:///etc/passwd"},
   };
   for (const auto& c : cases) {

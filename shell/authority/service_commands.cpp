@@ -1,4 +1,4 @@
-#include "shell/authority/services.h"
+#include "shell/authority/service_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,15 +15,22 @@ namespace shell {
 
 namespace {
 
+constexpr const char* kReadFile = "plugin:fs|read_file";
+constexpr const char* kOpenUrl = "plugin:opener|open_url";
+
+// Worded as the shell words its other argument errors.
 Error invalid_args(const char* command, const char* key, const std::string& detail) {
   return fail(std::string("invalid args `") + key + "` for command `" + command + "`: " + detail);
+}
+
+Error not_a_string(const char* command, const char* key, const nlohmann::json& value) {
+  return invalid_args(command, key, std::string("type must be string, but is ") + value.type_name());
 }
 
 Result<std::string> text_argument(const nlohmann::json& args, const char* command, const char* key) {
   if (!args.is_object() || !args.contains(key))
     return invalid_args(command, key, std::string("command ") + command + " missing required key " + key);
-  if (!args[key].is_string())
-    return invalid_args(command, key, std::string("invalid type: ") + args[key].type_name() + ", expected a string");
+  if (!args[key].is_string()) return not_a_string(command, key, args[key]);
   return args[key].get<std::string>();
 }
 
@@ -60,7 +67,7 @@ Result<std::vector<unsigned char>> read_whole_file(const std::filesystem::path& 
 }  // namespace
 
 Result<nlohmann::json> fs_read_file(const Authority& authority, const nlohmann::json& args) {
-  auto path = text_argument(args, "read_file", "path");
+  auto path = text_argument(args, kReadFile, "path");
   if (!path) return path.error();
   auto admitted = authority.admit_path(*path);
   if (!admitted) return admitted.error();
@@ -70,11 +77,10 @@ Result<nlohmann::json> fs_read_file(const Authority& authority, const nlohmann::
 }
 
 Result<nlohmann::json> opener_open_url(const Authority& authority, const nlohmann::json& args) {
-  auto url = text_argument(args, "open_url", "url");
+  auto url = text_argument(args, kOpenUrl, "url");
   if (!url) return url.error();
   if (args.contains("with") && !args["with"].is_null() && !args["with"].is_string())
-    return invalid_args("open_url", "with",
-                        std::string("invalid type: ") + args["with"].type_name() + ", expected a string");
+    return not_a_string(kOpenUrl, "with", args["with"]);
   auto admitted = authority.admit_url(*url);
   if (!admitted) return admitted.error();
 
