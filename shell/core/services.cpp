@@ -1,0 +1,104 @@
+#include "shell/services.h"
+
+#include <algorithm>
+
+#include "shell/backend.h"
+
+namespace shell {
+
+bool Service::handle(App&, std::string_view, const Invocation&) { return false; }
+
+// ---- GlobalShortcut ----
+
+GlobalShortcut::GlobalShortcut(Handler handler) : handler_(std::move(handler)) {}
+
+Result<void> GlobalShortcut::init(App& app) {
+  app_ = app;
+  return {};
+}
+
+Result<void> GlobalShortcut::register_hot_key(const HotKey& key) {
+  if (!app_) return fail("the global-shortcut service is not initialised");
+  std::lock_guard lock(table_lock_);
+  if (std::find(table_.begin(), table_.end(), key) != table_.end()) {
+    return fail("hot key is already registered");
+  }
+  if (auto registered = app_->backend().register_hot_key(key); !registered) return registered;
+  table_.push_back(key);
+  return {};
+}
+
+bool GlobalShortcut::is_registered(const HotKey& key) const {
+  std::lock_guard lock(table_lock_);
+  return std::find(table_.begin(), table_.end(), key) != table_.end();
+}
+
+void GlobalShortcut::deliver(const HotKey& key, KeyState state) {
+  std::lock_guard lock(table_lock_);
+  if (!app_ || std::find(table_.begin(), table_.end(), key) == table_.end()) return;
+  if (handler_) handler_(*app_, key, state);
+}
+
+// ---- FileSystem and Opener ----
+
+bool FileSystem::handle(App&, std::string_view, const Invocation&) { return false; }
+bool Opener::handle(App&, std::string_view, const Invocation&) { return false; }
+
+// ---- Dialog ----
+
+Result<void> Dialog::init(App& app) {
+  app_ = app;
+  return {};
+}
+
+void Dialog::message(std::string_view title, std::string_view text) const {
+  if (app_) app_->backend().show_message_dialog(title, text);
+}
+
+// ---- DeepLink ----
+
+Result<void> DeepLink::init(App& app) {
+  app_ = app;
+  const auto& plugins = app.context().config.plugins;
+  if (auto it = plugins.find("deep-link"); it != plugins.end()) {
+    const Json& schemes = it->second.value("desktop", Json::object()).value("schemes", Json::array());
+    for (const auto& scheme : schemes) {
+      if (!scheme.is_string()) return fail("deep-link: every scheme must be a string");
+      schemes_.push_back(scheme.get<std::string>());
+    }
+  }
+  return {};
+}
+
+void DeepLink::deliver_links(const std::vector<std::string>& arguments) const {
+  if (!app_) return;
+  Json links = Json::array();
+  for (const auto& arg : arguments) {
+    for (const auto& scheme : schemes_) {
+      if (arg.size() > scheme.size() && arg.compare(0, scheme.size(), scheme) == 0 && arg[scheme.size()] == ':') {
+        links.push_back(arg);
+        break;
+      }
+    }
+  }
+  if (!links.empty()) app_->emit(kEvent, std::move(links));
+}
+
+// ---- SingleInstance ----
+
+SingleInstance::SingleInstance(Callback callback) : callback_(std::move(callback)) {}
+
+Result<void> SingleInstance::init(App& app) {
+  Backend& backend = app.backend();
+  auto role = backend.acquire_single_instance(app.context().config.identifier, backend.launch_arguments(),
+                                              backend.working_directory());
+  if (!role) return role.error();
+  handed_over_ = *role == InstanceRole::HandedOver;
+  return {};
+}
+
+void SingleInstance::notify(App& app, std::vector<std::string> arguments, std::string cwd) const {
+  if (callback_) callback_(app, std::move(arguments), std::move(cwd));
+}
+
+}  // namespace shell

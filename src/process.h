@@ -1,0 +1,30 @@
+#pragma once
+// Starting programs found through the search path, with the standard streams inherited.
+
+#include <string>
+#include <vector>
+
+#include "shell/result.h"
+
+namespace quillory_app::process {
+
+struct ExitStatus {
+  bool exited = false;  // false: ended by a signal
+  int code = 0;         // the exit code, or the signal number
+  bool core_dumped = false;
+
+  bool success() const { return exited && code == 0; }
+  // "exit status: N", or "signal: N (SIGNAME)" with " (core dumped)" when a core was written.
+  std::string describe() const;
+};
+
+// The system's description of an error number: "No such file or directory (os error 2)".
+std::string os_error_text(int error_number);
+
+// Starts `program` and waits for it to end. The error is the os_error_text of the failure.
+shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments);
+
+// Starts `program` without waiting for it.
+shell::Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace quillory_app::process

@@ -1,0 +1,40 @@
+#include "src/run.h"
+
+#include "config/context.h"
+#include "shell/builder.h"
+#include "src/commands.h"
+#include "src/hot_key.h"
+#include "src/setup.h"
+#include "src/window.h"
+
+namespace quillory_app {
+namespace run {
+
+int run(shell::Backend& backend) {
+  shell::Builder builder;
+
+  const shell::HotKey handler_key = kCaptureHotKey;
+  builder.add_service(std::make_unique<shell::GlobalShortcut>(
+      [handler_key](shell::App& app, const shell::HotKey& key, shell::KeyState state) {
+        handle_hot_key(app, handler_key, key, state);
+      }));
+  builder.add_service(std::make_unique<shell::ShellAccess>());
+  builder.add_service(std::make_unique<shell::FileSystem>());
+  builder.add_service(std::make_unique<shell::Opener>());
+  builder.add_service(std::make_unique<shell::Dialog>());
+  builder.add_service(std::make_unique<shell::DeepLink>());
+  builder.add_service(std::make_unique<shell::SingleInstance>(handle_second_instance));
+
+  const shell::HotKey setup_key = kCaptureHotKey;
+  builder.setup([setup_key](shell::App& app) { return setup_app(app, setup_key); });
+  builder.on_window_event(handle_window_event);
+  builder.invoke_handler(dispatch_command);
+
+  return std::move(builder).run([] { return inner(shell::no_assets()); }, backend);
+}
+
+}  // namespace run
+
+int main(shell::Backend& backend) { return run::run(backend); }
+
+}  // namespace quillory_app
