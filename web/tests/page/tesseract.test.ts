@@ -1,44 +1,33 @@
 // The in-page fallback recogniser in Chromium, on the files the build put into dist/tesseract/
 // and nothing else: every request that leaves the served origin is blocked and recorded.
-import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { cp, stat } from "node:fs/promises";
 import path from "node:path";
-import { build } from "vite";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { distDir, startHarness, type Harness } from "./harness";
+import { distDir } from "./harness";
+import { startProbePage, waitForProbe, type ProbePage } from "./probe";
 
-const webDir = path.resolve(__dirname, "../..");
-let root: string;
-let harness: Harness;
+let probe: ProbePage;
 
 beforeAll(async () => {
-  // The probe page: the engine's own module bundled as the page's script is, beside a copy of the
-  // recogniser files from the real build.
-  root = await mkdtemp(path.join(tmpdir(), "quillory-ocr-page-"));
-  await build({
-    configFile: false,
-    root: webDir,
-    logLevel: "warn",
-    build: { outDir: root, emptyOutDir: false, lib: { entry: path.join(__dirname, "ocrProbe.ts"), formats: ["es"], fileName: () => "probe.js" } },
+  const bundled = path.join(distDir, "tesseract");
+  await stat(bundled).catch(() => {
+    throw new Error(`${bundled} is missing: build the page first (npm run build)`);
   });
-  await cp(path.join(distDir, "tesseract"), path.join(root, "tesseract"), { recursive: true });
-  await writeFile(path.join(root, "index.html"), '<!doctype html><meta charset="utf-8"><script type="module" src="/probe.js"></script>');
-  harness = await startHarness({ root });
+  // The engine's own module bundled as the page's script is, beside a copy of the recogniser files
+  // from the real build.
+  probe = await startProbePage("ocrProbe.ts", { prepare: (root) => cp(bundled, path.join(root, "tesseract"), { recursive: true }) });
 }, 120_000);
 
-afterAll(async () => {
-  await harness?.close();
-  if (root) await rm(root, { recursive: true, force: true });
-});
+afterAll(() => probe?.close());
 
 test("recognises a rendered PNG read through the file service, with the bundled files only", async () => {
-  const opened = await harness.open({
+  const opened = await probe.harness.open({
     platform: "Linux x86_64",
     blockOutside: true,
-    initScripts: [await readFile(path.join(__dirname, "bridgeStandIn.js"), "utf8")],
+    initScripts: [{ path: path.join(__dirname, "bridgeStandIn.js") }],
   });
   const { page } = opened;
-  await page.waitForFunction(() => typeof window.__recognize === "function");
+  await waitForProbe(opened, "__recognize");
 
   // Render the capture in the page and let the file service answer its bytes as a list of values.
   await page.evaluate(async () => {
