@@ -51,6 +51,9 @@ export async function startServiceStandIn(flags: string[] = []): Promise<Service
     child.once("exit", (code) => reject(new Error(`service stand-in exited with ${code}:\n${output}`)));
   });
   const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
+  // A test run that ends without stop() (a timed-out hook) must not leave the service behind.
+  const killOnExit = () => child.kill("SIGTERM");
+  process.once("exit", killOnExit);
   return {
     url,
     requests: async () => answer<RecordedRequest[]>(await fetch(`${url}/test/requests`)),
@@ -59,6 +62,7 @@ export async function startServiceStandIn(flags: string[] = []): Promise<Service
     mintSession: async (email) =>
       (await answer<{ token: string }>(await fetch(`${url}/test/session`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email }) }))).token,
     stop: async () => {
+      process.off("exit", killOnExit);
       child.kill("SIGTERM");
       await exited;
     },
