@@ -35,9 +35,11 @@ async function answer<T>(response: Response): Promise<T> {
 
 /** Flags as for tools/service, e.g. ["--min-version", "1.0.0"]. */
 export async function startServiceStandIn(flags: string[] = []): Promise<ServiceStandIn> {
-  const child: ChildProcess = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--port", "0", ...flags], {
+  // Its standard input is a pipe from this process: when this process ends, however it ends, the
+  // pipe closes and the service stops.
+  const child: ChildProcess = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--port", "0", "--stop-with-stdin", ...flags], {
     cwd: SERVICE_DIR,
-    stdio: ["ignore", "pipe", "pipe"],
+    stdio: ["pipe", "pipe", "pipe"],
   });
   let output = "";
   const url = await new Promise<string>((resolve, reject) => {
@@ -51,9 +53,6 @@ export async function startServiceStandIn(flags: string[] = []): Promise<Service
     child.once("exit", (code) => reject(new Error(`service stand-in exited with ${code}:\n${output}`)));
   });
   const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
-  // A test run that ends without stop() (a timed-out hook) must not leave the service behind.
-  const killOnExit = () => child.kill("SIGTERM");
-  process.once("exit", killOnExit);
   return {
     url,
     requests: async () => answer<RecordedRequest[]>(await fetch(`${url}/test/requests`)),
@@ -62,7 +61,6 @@ export async function startServiceStandIn(flags: string[] = []): Promise<Service
     mintSession: async (email) =>
       (await answer<{ token: string }>(await fetch(`${url}/test/session`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ email }) }))).token,
     stop: async () => {
-      process.off("exit", killOnExit);
       child.kill("SIGTERM");
       await exited;
     },
