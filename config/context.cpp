@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "config/window_icon.h"
+
 namespace quillory_app::run {
 namespace {
 
@@ -67,6 +69,7 @@ shell::Context inner(std::unique_ptr<shell::AssetProvider> assets) {
       .crate_name = "quillory-app",
   };
 
+  context.default_window_icon = shell::Image{kDefaultWindowIconRgba, kDefaultWindowIconSize, kDefaultWindowIconSize};
   context.authority = expect(permissions::build_authority());
   context.assets = std::move(assets);
   return context;

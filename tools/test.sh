@@ -16,6 +16,11 @@ stage "native build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
+stage "page tests"
+# The native build normally leaves web/dist behind; without it (front end not built there) build it here.
+[ -f web/dist/index.html ] || (cd web && npm run build --silent)
+(cd web && npm run test:page --silent)
+
 stage "front-end tests"
 (cd web && npm test --silent)
 
