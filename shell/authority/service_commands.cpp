@@ -11,28 +11,14 @@
 
 #include <glib.h>
 
+#include "shell/invocation.h"
+
 namespace shell {
 
 namespace {
 
 constexpr const char* kReadFile = "plugin:fs|read_file";
 constexpr const char* kOpenUrl = "plugin:opener|open_url";
-
-// Worded as the shell words its other argument errors.
-Error invalid_args(const char* command, const char* key, const std::string& detail) {
-  return fail(std::string("invalid args `") + key + "` for command `" + command + "`: " + detail);
-}
-
-Error not_a_string(const char* command, const char* key, const nlohmann::json& value) {
-  return invalid_args(command, key, std::string("type must be string, but is ") + value.type_name());
-}
-
-Result<std::string> text_argument(const nlohmann::json& args, const char* command, const char* key) {
-  if (!args.is_object() || !args.contains(key))
-    return invalid_args(command, key, std::string("command ") + command + " missing required key " + key);
-  if (!args[key].is_string()) return not_a_string(command, key, args[key]);
-  return args[key].get<std::string>();
-}
 
 struct FileDescriptor {
   int fd;
@@ -67,7 +53,7 @@ Result<std::vector<unsigned char>> read_whole_file(const std::filesystem::path& 
 }  // namespace
 
 Result<nlohmann::json> fs_read_file(const Authority& authority, const nlohmann::json& args) {
-  auto path = text_argument(args, kReadFile, "path");
+  auto path = argument<std::string>(args, kReadFile, "path");
   if (!path) return path.error();
   auto admitted = authority.admit_path(*path);
   if (!admitted) return admitted.error();
@@ -77,10 +63,10 @@ Result<nlohmann::json> fs_read_file(const Authority& authority, const nlohmann::
 }
 
 Result<nlohmann::json> opener_open_url(const Authority& authority, const nlohmann::json& args) {
-  auto url = text_argument(args, kOpenUrl, "url");
+  auto url = argument<std::string>(args, kOpenUrl, "url");
   if (!url) return url.error();
   if (args.contains("with") && !args["with"].is_null() && !args["with"].is_string())
-    return not_a_string(kOpenUrl, "with", args["with"]);
+    return detail::type_mismatch(kOpenUrl, "with", "string", args["with"]);
   auto admitted = authority.admit_url(*url);
   if (!admitted) return admitted.error();
 
