@@ -71,7 +71,7 @@ std::string not_allowed(std::string_view key) {
 }  // namespace
 
 struct Authority::Impl {
-  acl::Manifests manifests;
+  acl::Manifests manifests;  // what the set was resolved from, kept with it for the whole run
   acl::PermissionSet set;
   CompiledGrants allowed;
   PathScope fs_scope;

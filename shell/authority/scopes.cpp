@@ -32,8 +32,9 @@ bool valid_utf8(std::string_view text) {
 
 // Valid UTF-8 without control characters: what may reach the opener's command line.
 bool plain_text(std::string_view text) {
-  return valid_utf8(text) && std::none_of(text.begin(), text.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  return valid_utf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+         });
 }
 
 // The directory's own characters must not act as pattern characters.

@@ -12,8 +12,9 @@
 
 namespace shell::authority_detail {
 
-// Entries {"path": pattern}; "$TEMP" at the start of a pattern is `temp_dir`. "*" and "?" stay
-// within one path component.
+// Entries {"path": pattern}; "$TEMP" at the start of a pattern is `temp_dir`, and no other
+// variable is known. "*" and "?" stay within one path component; "**" reaches no further than "*",
+// which only ever admits less.
 class PathScope {
  public:
   static Result<PathScope> compile(const acl::Scope& scope, const std::filesystem::path& temp_dir);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,20 @@ TEST_F(FsScope, FollowsATemporaryDirectoryThatIsALink) {
   EXPECT_TRUE(authority.admit_path((link / kCapture).string()).ok());
   EXPECT_TRUE(authority.admit_path(capture.string()).ok());
   fs::remove(link);
+}
+
+TEST_F(FsScope, TakesTheTemporaryDirectoryNameLiterally) {
+  const fs::path odd = temp.path() / "a[b]*?";
+  fs::create_directory(odd);
+  fs::create_directory(temp.path() / "ab");
+  std::ofstream(odd / kCapture) << "png";
+  std::ofstream(temp.path() / "ab" / kCapture) << "png";
+  authority_test::SavedVariable saved("TMPDIR");
+  ::setenv("TMPDIR", odd.c_str(), 1);
+  const auto authority = program_authority();
+  EXPECT_TRUE(authority.admit_path((odd / kCapture).string()).ok());
+  EXPECT_FALSE(authority.admit_path((temp.path() / "ab" / kCapture).string()).ok());
+  EXPECT_FALSE(authority.admit_path((temp.path() / "a[b]xy" / kCapture).string()).ok());
 }
 
 TEST_F(FsScope, ReadFileAnswersTheBytes) {
