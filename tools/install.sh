@@ -28,6 +28,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The stand-in of the system's capture tool, found through the search path like the real one.
+capture_tool=/usr/local/bin/screencapture
+if [ "$(readlink "$capture_tool" 2>/dev/null)" != "$here/platform/linux/screencapture" ]; then
+  echo "install: $capture_tool -> platform/linux/screencapture"
+  sudo_cmd=""; [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd ln -sfn "$here/platform/linux/screencapture" "$capture_tool"
+fi
+
 # Front-end and service-stand-in packages, from the committed lock files.
 for dir in web tools/service; do
   [ -f "$here/$dir/package-lock.json" ] || continue
