@@ -2,6 +2,8 @@
 // image with the same language, and prints each one's accuracy against the rendered text.
 //   ocr_bench RUNS IMAGE TRUTH LANGUAGE [IMAGE TRUTH LANGUAGE]...
 // Accuracy is the share of the truth's words found (characters for scripts written without spaces).
+// When tesseract_js.mjs has left IMAGE.js.ms and IMAGE.js.txt, tesseract.js in Chromium is the
+// second reference.
 
 #include <algorithm>
 #include <chrono>
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
   // The command-line tool at its best here: one thread, as the stand-in runs.
   setenv("OMP_THREAD_LIMIT", "1", 1);
   platform::text_recognizer().warm_up();
-  std::printf("%-22s %10s %10s %7s %10s %10s\n", "image", "stand-in", "cli", "ratio", "acc stand", "acc cli");
+  std::printf("%-16s %9s %9s %6s %9s %6s %7s %7s %7s\n", "image", "stand-in", "cli", "ratio", "js", "ratio", "acc", "acc cli",
+              "acc js");
   for (int i = 2; i + 2 < argc; i += 3) {
     const std::string image = argv[i], truth = read_all(argv[i + 1]), language = argv[i + 2];
     const bool characters = language == "jpn" || language == "kor" || language.rfind("chi", 0) == 0;
@@ -97,8 +100,19 @@ int main(int argc, char** argv) {
     });
     const std::string cli = read_all(out + ".txt");
     const std::string name = image.substr(image.find_last_of('/') + 1);
-    std::printf("%-22s %8.0fms %8.0fms %6.2fx %9.0f%% %9.0f%%\n", name.c_str(), ours_ms, cli_ms, ours_ms / cli_ms,
-                100 * accuracy(truth, ours, characters), 100 * accuracy(truth, cli, characters));
+    std::printf("%-16s %7.0fms %7.0fms %5.2fx", name.c_str(), ours_ms, cli_ms, ours_ms / cli_ms);
+    const std::string js_ms = read_all(image + ".js.ms");
+    if (js_ms.empty()) {
+      std::printf(" %9s %6s", "-", "-");
+    } else {
+      std::printf(" %7.0fms %5.2fx", std::atof(js_ms.c_str()), ours_ms / std::atof(js_ms.c_str()));
+    }
+    std::printf(" %6.0f%% %6.0f%%", 100 * accuracy(truth, ours, characters), 100 * accuracy(truth, cli, characters));
+    if (js_ms.empty()) {
+      std::printf(" %7s\n", "-");
+    } else {
+      std::printf(" %6.0f%%\n", 100 * accuracy(truth, read_all(image + ".js.txt"), characters));
+    }
   }
   return 0;
 }

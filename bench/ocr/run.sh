@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders chat screenshots (English and Japanese; a 1000x400 chat region and a 1280x800 screen
 # with a dark sidebar and light-on-blue bubbles), then runs ocr_bench on them.
-#   bench/ocr/run.sh [BUILD_DIR] [RUNS]
+#   bench/ocr/run.sh [BUILD_DIR] [RUNS]   (WEB_NODE_MODULES: where tesseract.js is, default web/node_modules)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -61,6 +61,15 @@ render chat_en 1000 400 "$latin" 0 "${english[@]}"
 render chat_ja 1000 400 "$cjk" 0 "${japanese[@]}"
 render screen_en 1280 800 "$latin" 1 "${english[@]}" "${english[@]:0:4}"
 render screen_ja 1280 800 "$cjk" 1 "${japanese[@]}" "${japanese[@]:0:4}"
+
+# tesseract.js, the page's fallback, in Chromium: needs the front end's packages (tools/install.sh).
+modules=${WEB_NODE_MODULES:-$root/web/node_modules}
+if [ -d "$modules/tesseract.js" ] && [ -d "$modules/playwright-core" ]; then
+  node "$root/bench/ocr/tesseract_js.mjs" "$modules" "$runs" \
+    "$work/chat_en.png" eng "$work/chat_ja.png" jpn "$work/screen_en.png" eng "$work/screen_ja.png" jpn
+else
+  echo "ocr bench: no tesseract.js in $modules; that column stays empty" >&2
+fi
 
 "$build/bench/ocr/ocr_bench" "$runs" \
   "$work/chat_en.png" "$work/chat_en.txt" eng \
