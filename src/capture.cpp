@@ -36,6 +36,14 @@ LeadByte lead_byte(unsigned char b) {
 
 constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
 
+// After a failed capture: is screen-capture access the reason, even once asked for?
+bool access_still_missing() {
+  platform::System& system = platform::system();
+  if (system.preflight_screen_capture_access()) return false;
+  (void)system.request_screen_capture_access();
+  return !system.preflight_screen_capture_access();
+}
+
 }  // namespace
 
 // One U+FFFD for each maximal ill-formed part, as Unicode recommends: a truncated sequence is
@@ -68,18 +76,6 @@ std::string lossy_text(const std::filesystem::path& path) {
   }
   return text;
 }
-
-namespace {
-
-// After a failed capture: is screen-capture access the reason, even once asked for?
-bool access_still_missing() {
-  platform::System& system = platform::system();
-  if (system.preflight_screen_capture_access()) return false;
-  (void)system.request_screen_capture_access();
-  return !system.preflight_screen_capture_access();
-}
-
-}  // namespace
 
 void capture_screenshot_macos(const shell::App& app) {
   const std::filesystem::path path = capture_file_path();
