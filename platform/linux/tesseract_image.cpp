@@ -76,6 +76,13 @@ shell::Result<PixPtr> read_image(const std::string& path) {
 }
 
 PixPtr prepare_for_recognition(Pix* image) {
+  // Transparent parts are seen as if on white, as a viewer shows them; their own colour is
+  // often black.
+  PixPtr opaque;
+  if (pixGetDepth(image) == 32 && pixGetSpp(image) == 4) {
+    opaque.reset(pixAlphaBlendUniform(image, 0xffffff00));
+    if (opaque) image = opaque.get();
+  }
   PixPtr grey(pixConvertTo8(image, 0));
   if (!grey) return grey;
   invert_dark_regions(grey.get());

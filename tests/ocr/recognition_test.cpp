@@ -55,6 +55,7 @@ TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
        "Are you free tonight? Dinner at seven Bring the tickets"},
       {"white_on_blue", "See you at the station", kLatinFont, "white", "#1a73e8", "See you at the station"},
       {"japanese", "明日の会議は三時からです", kCjkFont, "black", "white", "明日の会議は三時からです"},
+      {"transparent_background", "Window without a shadow", kLatinFont, "black", "none", "Window without a shadow"},
   };
   for (const auto& c : cases) {
     auto result = apple_vision_ocr(render(c.name, c.lines, c.font, c.fill, c.background).string());
