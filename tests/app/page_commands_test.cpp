@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_system.h"
+#include "platform/testing/fake_text_recognizer.h"
 #include "shell/testing/testing_backend.h"
 #include "src/run.h"
 
@@ -12,6 +13,7 @@ using shell::testing::TestingBackend;
 // Runs the program on the testing backend and plays `page` as its page once it is up.
 void with_page(const std::function<void(TestingBackend&)>& page) {
   platform::testing::FakeSystem system;
+  platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
   TestingBackend backend;
   backend.when_ready(page);
   testing::internal::CaptureStdout();

@@ -55,6 +55,8 @@ TEST(Dispatcher, AnswersEachCommandAsTheTableSays) {
        {{"text", "Hello"}, {"confidence", 0.95}}},
       {"Greet", {{"name", "Ada"}}, false, "Command Greet not found"},
       {"windows_native_ocr", {{"path", "/tmp/x.png"}}, false, "Command windows_native_ocr not found"},
+      {"", Json::object(), false, "Command  not found"},
+      {"open_screen_recording_settings", {{"unused", true}}, true, nullptr},
   };
   const auto answers = invoke_all(calls);
   ASSERT_EQ(answers.size(), calls.size());
