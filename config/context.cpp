@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "config/window_icon.h"
+
 namespace quillory_app::run {
 namespace {
 
@@ -66,6 +68,7 @@ shell::Context inner(std::unique_ptr<shell::AssetProvider> assets) {
       .crate_name = "quillory-app",
   };
 
+  context.default_window_icon = shell::Image{kDefaultWindowIconRgba, kDefaultWindowIconSize, kDefaultWindowIconSize};
   context.authority = shell::Authority::empty();
   context.assets = std::move(assets);
   return context;

@@ -70,7 +70,9 @@ Result<T> Invocation::arg(std::string_view name) const {
     if (!value.is_boolean()) return detail::invalid_arg(*this, name, detail::type_mismatch("boolean", value));
     return value.get<bool>();
   } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-    if (!value.is_number_unsigned()) return detail::invalid_arg(*this, name, detail::type_mismatch("number", value));
+    const bool non_negative_integer =
+        value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+    if (!non_negative_integer) return detail::invalid_arg(*this, name, detail::type_mismatch("number", value));
     return value.get<std::uint64_t>();
   } else {
     static_assert(sizeof(T) == 0, "unsupported argument type");

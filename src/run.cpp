@@ -1,5 +1,6 @@
 #include "src/run.h"
 
+#include "config/assets/embedded_assets.h"
 #include "config/context.h"
 #include "shell/builder.h"
 #include "src/commands.h"
@@ -30,7 +31,7 @@ int run(shell::Backend& backend) {
   builder.on_window_event(handle_window_event);
   builder.invoke_handler(dispatch_command);
 
-  return std::move(builder).run([] { return inner(shell::no_assets()); }, backend);
+  return std::move(builder).run([] { return inner(embedded_assets()); }, backend);
 }
 
 }  // namespace run

@@ -10,7 +10,7 @@ apt_packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn
   tesseract-ocr-kor tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-deu
   tesseract-ocr-fra tesseract-ocr-spa
-  libbrotli-dev brotli nlohmann-json3-dev libssl-dev
+  libbrotli-dev brotli nlohmann-json3-dev libssl-dev libpng-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
   x11-utils dbus-x11 fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils

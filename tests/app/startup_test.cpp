@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/testing/fake_system.h"
+#include "shell/testing/testing_backend.h"
+#include "src/run.h"
+
+namespace {
+
+using platform::testing::FakeSystem;
+using shell::testing::TestingBackend;
+
+struct ProgramRun {
+  int status;
+  std::vector<std::string> log;
+  std::string out;
+  std::string err;
+  std::vector<std::string> system_calls;
+};
+
+ProgramRun run_program(TestingBackend& backend, FakeSystem& system) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = quillory_app::run::run(backend);
+  ProgramRun r{status, backend.log(), testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr(),
+        system.calls()};
+  return r;
+}
+
+const std::string kTray = "create tray tray-1 [show: Show Window] [quit: Quit]";
+
+TEST(StartUp, AssemblesInOrderAndOpensTheWindowBeforeTheHook) {
+  FakeSystem system;
+  TestingBackend backend;
+  const ProgramRun r = run_program(backend, system);
+  EXPECT_EQ(r.status, TestingBackend::kStillRunning);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"init event loop", "install default menu for quillory-app",
+                                            "single instance app.quillory.desktop", "loop ready",
+                                            "create window main", "register hot key 0x22000025", kTray}));
+  EXPECT_EQ(r.out, "DEBUG: macOS version 13.0.0\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(StartUp, TheStartUpHookAsATable) {
+  struct Case {
+    const char* what;
+    std::vector<bool> preflight;
+    platform::OsVersion version;
+    std::function<void(TestingBackend&)> arrange;
+    int status;
+    std::vector<std::string> system_calls;
+    std::vector<std::string> log_after_window;
+    std::string out;
+    std::string err;
+  };
+  const std::string refused = "dialog Quillory \u2014 Unsupported OS\nQuillory requires macOS 13 (Ventura) or later.\n"
+                              "Your version: 12.6.1";
+  const Case cases[] = {
+      {"access granted", {true}, {13, 0, 0}, nullptr, TestingBackend::kStillRunning, {"preflight", "version"},
+       {"register hot key 0x22000025", kTray}, "DEBUG: macOS version 13.0.0\n", ""},
+      {"access missing: one request", {false}, {14, 2, 1}, nullptr, TestingBackend::kStillRunning,
+       {"preflight", "request", "version"}, {"register hot key 0x22000025", kTray}, "DEBUG: macOS version 14.2.1\n", ""},
+      {"unsupported system", {false}, {12, 6, 1}, nullptr, 1, {"preflight", "request", "version"},
+       {refused, "exit 1"}, "DEBUG: macOS version 12.6.1\n", ""},
+      {"hot key refused", {true}, {13, 0, 0},
+       [](TestingBackend& b) { b.fail_hot_key_registration("the combination is taken"); }, 1, {"preflight", "version"},
+       {"exit 1"}, "DEBUG: macOS version 13.0.0\n",
+       "Failed to setup app: error encountered during setup hook: the combination is taken\n"},
+      {"tray refused", {true}, {13, 0, 0}, [](TestingBackend& b) { b.fail_tray_creation("no tray service"); }, 1,
+       {"preflight", "version"}, {"register hot key 0x22000025", "exit 1"}, "DEBUG: macOS version 13.0.0\n",
+       "Failed to setup app: error encountered during setup hook: no tray service\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    system.script_preflight(c.preflight);
+    system.set_version(c.version);
+    TestingBackend backend;
+    if (c.arrange) c.arrange(backend);
+    const ProgramRun r = run_program(backend, system);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.system_calls, c.system_calls);
+    auto window = std::find(r.log.begin(), r.log.end(), "create window main");
+    ASSERT_NE(window, r.log.end());
+    EXPECT_EQ(std::vector<std::string>(window + 1, r.log.end()), c.log_after_window);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(StartUp, ASecondLaunchHandsOverWithoutWindowTrayOrHotKey) {
+  FakeSystem system;
+  TestingBackend backend;
+  backend.set_running_instance(true);
+  backend.set_launch({"some-file.txt"}, "/home/someone");
+  const ProgramRun r = run_program(backend, system);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"init event loop", "install default menu for quillory-app",
+                                            "hand over to app.quillory.desktop from /home/someone: some-file.txt"}));
+  EXPECT_TRUE(r.system_calls.empty());
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
