@@ -8,7 +8,7 @@
 
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/desktop.h"
-#include "shell/gtk/serving.h"
+#include "shell/assets.h"
 #include "shell/origin.h"
 
 namespace shell::gtk {
@@ -19,7 +19,7 @@ namespace {
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* backend = static_cast<GtkBackend*>(data);
   const AssetProvider& assets = *backend->host().context().assets;
-  Served served = serve_request(webkit_uri_scheme_request_get_uri(request), assets);
+  const AssetResponse served = serve(webkit_uri_scheme_request_get_uri(request), assets, kAppOrigin);
 
   GBytes* body = g_bytes_new(served.body.data(), served.body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
