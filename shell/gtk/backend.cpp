@@ -124,17 +124,21 @@ int GtkBackend::run_loop(std::function<void()> on_ready) {
 }
 
 void GtkBackend::post(std::function<void()> task) {
-  std::lock_guard lock(posted_lock_);
-  posted_.push_back(std::move(task));
-  if (drain_scheduled_) return;
-  drain_scheduled_ = true;
-  g_main_context_invoke(
-      nullptr,
+  {
+    std::lock_guard lock(posted_lock_);
+    posted_.push_back(std::move(task));
+    if (drain_scheduled_) return;
+    drain_scheduled_ = true;
+  }
+  // Always a fresh idle source, also from the main thread: the task runs later, never inside the
+  // caller (g_main_context_invoke would run it at once there).
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         static_cast<GtkBackend*>(data)->drain_posted();
         return G_SOURCE_REMOVE;
       },
-      this);
+      this, nullptr);
 }
 
 // Runs the posted tasks in the order posted; tasks posted meanwhile join this drain.
