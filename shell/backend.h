@@ -4,6 +4,7 @@
 // happens on the desktop through its Host.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,22 @@
 namespace shell {
 
 enum class WindowOp { Show, Hide, Unminimize, SetFocus };
+
+// What the page may ask about a window. Sizes and positions are physical pixels.
+struct WindowInfo {
+  std::string title;
+  bool visible = false;
+  bool focused = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool decorated = true;
+  bool resizable = true;
+  double scale_factor = 1;
+  double inner_width = 0, inner_height = 0;
+  double outer_width = 0, outer_height = 0;
+  double x = 0, y = 0;
+};
 
 // The core's side, called by the backend on the main thread (second launches: on any thread).
 class Host {
@@ -61,6 +78,8 @@ class Backend {
   virtual bool has_window(std::string_view label) const = 0;
   virtual Result<void> apply(std::string_view label, WindowOp op) = 0;
   virtual void destroy_window(std::string_view label) = 0;
+  // The window's current state for page queries; nothing when there is no such window.
+  virtual std::optional<WindowInfo> window_info(std::string_view label) const = 0;
   // Delivers one event message to a page listener (callback id) of web view `label`.
   virtual void deliver_event(std::string_view label, std::uint32_t handler, const Json& message) = 0;
   // Told of every emission, listened to or not; a backend may record it.

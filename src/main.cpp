@@ -1,12 +1,9 @@
-// The executable's entry point.
+// The executable's entry point: the program on the desktop backend.
 
-#include "shell/testing/testing_backend.h"
+#include "shell/gtk/gtk_backend.h"
 #include "src/run.h"
 
-int main() {
-  // Until the desktop backend is built in, the program runs headless on the testing backend.
-  shell::testing::TestingBackend backend;
-  const int status = quillory_app::main(backend);
-  for (const auto& entry : backend.log()) std::printf("shell: %s\n", entry.c_str());
-  return status == shell::testing::TestingBackend::kStillRunning ? 0 : status;
+int main(int argc, char** argv) {
+  auto backend = shell::gtk::make_backend(argc, argv);
+  return quillory_app::main(*backend);
 }

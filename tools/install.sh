@@ -14,7 +14,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
   x11-utils procps dbus-x11 fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
-  chromium nodejs
+  chromium nodejs python3
 )
 
 missing=()
@@ -46,3 +46,14 @@ for dir in web tools/service; do
     touch "$stamp"
   fi
 done
+
+# The desktop entry that declares the quillory: URL scheme, pointing at this checkout's build.
+apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+mkdir -p "$apps"
+entry="$apps/quillory.desktop"
+sed "s|^Exec=quillory |Exec=\"$here/build/src/quillory\" |" "$here/tools/desktop/quillory.desktop" > "$entry.new"
+if cmp -s "$entry.new" "$entry"; then rm "$entry.new"; else mv "$entry.new" "$entry"; fi
+update-desktop-database "$apps" 2>/dev/null || true
+if [ "$(xdg-mime query default x-scheme-handler/quillory 2>/dev/null)" != "quillory.desktop" ]; then
+  xdg-mime default quillory.desktop x-scheme-handler/quillory
+fi

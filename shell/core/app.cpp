@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "shell/app.h"
 #include "shell/core/app_state.h"
@@ -69,6 +70,7 @@ bool AppState::handle_core_command(std::string_view service, std::string_view co
     }
     return true;
   }
+  if (service == "window") return answer_window_query(command, inv);
   if (service != "event") return false;
 
   if (command == "listen") {
@@ -98,6 +100,38 @@ bool AppState::handle_core_command(std::string_view service, std::string_view co
   } else {
     return false;
   }
+  return true;
+}
+
+// The window queries the page may make; the window is the caller's unless `label` names another.
+bool AppState::answer_window_query(std::string_view command, const Invocation& inv) {
+  using Query = Json (*)(const WindowInfo&);
+  static const std::map<std::string_view, Query> queries = {
+      {"title", [](const WindowInfo& w) { return Json(w.title); }},
+      {"is_visible", [](const WindowInfo& w) { return Json(w.visible); }},
+      {"is_focused", [](const WindowInfo& w) { return Json(w.focused); }},
+      {"is_minimized", [](const WindowInfo& w) { return Json(w.minimized); }},
+      {"is_maximized", [](const WindowInfo& w) { return Json(w.maximized); }},
+      {"is_fullscreen", [](const WindowInfo& w) { return Json(w.fullscreen); }},
+      {"is_decorated", [](const WindowInfo& w) { return Json(w.decorated); }},
+      {"is_resizable", [](const WindowInfo& w) { return Json(w.resizable); }},
+      {"scale_factor", [](const WindowInfo& w) { return Json(w.scale_factor); }},
+      {"inner_size", [](const WindowInfo& w) { return Json{{"width", w.inner_width}, {"height", w.inner_height}}; }},
+      {"outer_size", [](const WindowInfo& w) { return Json{{"width", w.outer_width}, {"height", w.outer_height}}; }},
+      {"inner_position", [](const WindowInfo& w) { return Json{{"x", w.x}, {"y", w.y}}; }},
+      {"outer_position", [](const WindowInfo& w) { return Json{{"x", w.x}, {"y", w.y}}; }},
+  };
+  auto query = queries.find(command);
+  if (query == queries.end()) return false;
+  std::string label = inv.window_label;
+  if (inv.args.is_object() && inv.args.contains("label")) {
+    auto named = inv.arg<std::string>("label");
+    if (!named) return inv.reject(named.error()), true;
+    label = *named;
+  }
+  auto info = backend.window_info(label);
+  if (!info) return inv.reject("window not found: " + label), true;
+  inv.resolve(query->second(*info));
   return true;
 }
 

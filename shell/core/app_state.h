@@ -48,6 +48,7 @@ struct AppState final : Host {
   std::vector<TrayIconSpec> trays;
 
  private:
+  bool answer_window_query(std::string_view command, const Invocation& inv);
   bool handle_core_command(std::string_view service, std::string_view command, const Invocation& inv);
 };
 

@@ -212,6 +212,23 @@ void TestingBackend::destroy_window(std::string_view label) {
   log_.push_back("destroy window " + std::string(label));
 }
 
+std::optional<WindowInfo> TestingBackend::window_info(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  const WindowState& w = it->second;
+  WindowInfo info;
+  info.title = w.config.title;
+  info.visible = w.visible;
+  info.focused = w.focused;
+  info.minimized = w.minimized;
+  info.decorated = w.config.decorations;
+  info.resizable = w.config.resizable;
+  info.inner_width = info.outer_width = w.config.width;
+  info.inner_height = info.outer_height = w.config.height;
+  return info;
+}
+
 void TestingBackend::deliver_event(std::string_view label, std::uint32_t handler, const Json& message) {
   delivered_.push_back({std::string(label), handler, message});
 }

@@ -100,6 +100,7 @@ class TestingBackend final : public Backend {
   bool has_window(std::string_view label) const override;
   Result<void> apply(std::string_view label, WindowOp op) override;
   void destroy_window(std::string_view label) override;
+  std::optional<WindowInfo> window_info(std::string_view label) const override;
   void deliver_event(std::string_view label, std::uint32_t handler, const Json& message) override;
   void emitted(std::string_view event, const Json& payload) override;
   Result<void> create_tray(const TrayIconSpec& spec) override;

@@ -1,0 +1,140 @@
+#include "shell/gtk/bridge.h"
+
+#include <charconv>
+
+#include "shell/origin.h"
+
+namespace shell::gtk::bridge {
+namespace {
+
+constexpr std::size_t kMaxCallIdDigits = 15;  // stays exact as a JavaScript number
+
+}  // namespace
+
+std::optional<std::string> own_origin(std::string_view uri) {
+  if (!uri.starts_with(kAppOrigin)) return std::nullopt;
+  const std::string_view rest = uri.substr(kAppOrigin.size());
+  // "quillory-app://localhost.evil" or "...localhost:8080" is another origin.
+  if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
+  return std::string(kAppOrigin);
+}
+
+std::optional<std::uint64_t> call_id(std::string_view message) {
+  const auto newline = message.find('\n');
+  if (newline == std::string_view::npos || newline == 0 || newline > kMaxCallIdDigits) return std::nullopt;
+  std::uint64_t id = 0;
+  const char* first = message.data();
+  const char* last = first + newline;
+  auto [end, error] = std::from_chars(first, last, id);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return id;
+}
+
+Result<Request> parse_request(std::string_view message) {
+  if (message.size() > kMaxMessageBytes) {
+    return fail("bridge message too large: " + std::to_string(message.size()) + " bytes, at most " +
+                std::to_string(kMaxMessageBytes));
+  }
+  const auto id = call_id(message);
+  if (!id) return fail("bridge message without a call id");
+  const std::string_view body = message.substr(message.find('\n') + 1);
+  Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return fail("bridge message is not JSON");
+  if (!parsed.is_object()) return fail("bridge message must be a JSON object");
+  auto cmd = parsed.find("cmd");
+  if (cmd == parsed.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+    return fail("bridge message needs a command name `cmd` (a non-empty string)");
+  }
+  Request request{*id, cmd->get<std::string>(), Json::object()};
+  if (auto args = parsed.find("args"); args != parsed.end()) {
+    if (!args->is_object()) return fail("the arguments `args` of command " + request.command + " must be an object");
+    request.args = std::move(*args);
+  }
+  return request;
+}
+
+std::string to_script_literal(const Json& value) {
+  return value.dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
+}
+
+std::string reply(std::optional<std::uint64_t> id, bool ok, const Json& value) {
+  Json envelope{{"id", id ? Json(*id) : Json(nullptr)}, {"ok", ok}, {"value", value}};
+  return to_script_literal(envelope);
+}
+
+std::string event_script(std::uint32_t handler, const Json& message) {
+  return "window.__QUILLORY_IPC__ && window.__QUILLORY_IPC__.runCallback(" + std::to_string(handler) + ", " +
+         to_script_literal(message) + ");";
+}
+
+// The two worlds share the DOM: requests travel as "quillory-ipc-request" events, answers as
+// "quillory-ipc-reply" events, both on the document and both carrying strings only (objects do not
+// cross worlds). The page's references are taken before any page script can replace them.
+const char* const kPageTransportScript = R"JS((() => {
+  if (window.top !== window || location.origin !== "quillory-app://localhost" || window.__QUILLORY_IPC__) return;
+  const doc = document;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const Custom = CustomEvent;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const pending = new Map();
+  const callbacks = new Map();
+  let next = 1;
+  listen.call(doc, "quillory-ipc-reply", (event) => {
+    let answer;
+    try { answer = parse(event.detail); } catch { return; }
+    const waiting = answer && pending.get(answer.id);
+    if (!waiting) return;
+    pending.delete(answer.id);
+    if (answer.ok) waiting.resolve(answer.value); else waiting.reject(answer.value);
+  });
+  const ipc = {
+    invoke(cmd, args) {
+      return new Promise((resolve, reject) => {
+        let body;
+        try {
+          body = stringify({ cmd, args: args === undefined ? {} : args });
+        } catch (error) {
+          reject(String(error));
+          return;
+        }
+        const id = next++;
+        pending.set(id, { resolve, reject });
+        dispatch.call(doc, new Custom("quillory-ipc-request", { detail: id + "\n" + body }));
+      });
+    },
+    callback(fn) {
+      const id = next++;
+      callbacks.set(id, fn);
+      return id;
+    },
+    runCallback(id, message) {
+      const fn = callbacks.get(id);
+      if (fn) fn(message);
+    },
+    forgetCallback(id) {
+      callbacks.delete(id);
+    },
+  };
+  Object.defineProperty(window, "__QUILLORY_IPC__", { value: Object.freeze(ipc), enumerable: false, configurable: false, writable: false });
+})();)JS";
+
+const char* const kRelayScript = R"JS((() => {
+  if (window.top !== window || location.origin !== "quillory-app://localhost") return;
+  const handler = window.webkit.messageHandlers.quillory;
+  const answer = (text) => document.dispatchEvent(new CustomEvent("quillory-ipc-reply", { detail: text }));
+  document.addEventListener("quillory-ipc-request", (event) => {
+    const message = typeof event.detail === "string" ? event.detail : "";
+    const id = parseInt(message, 10);
+    handler.postMessage(message).then(answer, (error) => answer(JSON.stringify({
+      id: Number.isSafeInteger(id) ? id : null, ok: false, value: String(error && error.message || error),
+    })));
+  });
+})();)JS";
+
+const char* const kPlatformScript = R"JS(Object.defineProperty(Navigator.prototype, "platform", {
+  get() { return "MacIntel"; }, configurable: true, enumerable: true,
+});)JS";
+
+}  // namespace shell::gtk::bridge

@@ -1,0 +1,237 @@
+// Web views: the shell's own scheme, the persistent data directory, the page-side scripts and the
+// command bridge.
+
+#include <glib.h>
+#include <libsoup/soup.h>
+
+#include <cstring>
+
+#include "shell/gtk/bridge.h"
+#include "shell/gtk/desktop.h"
+#include "shell/assets.h"
+#include "shell/origin.h"
+
+namespace shell::gtk {
+namespace {
+
+// ---- the own scheme ----
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* backend = static_cast<GtkBackend*>(data);
+  const AssetProvider& assets = *backend->host().context().assets;
+  const AssetResponse served = serve(webkit_uri_scheme_request_get_uri(request), assets, kAppOrigin);
+
+  GBytes* body = g_bytes_new(served.body.data(), served.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(served.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(served.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : served.headers) {
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+    }
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+// The locale's languages as web language tags ("de_CH.UTF-8" -> "de-CH"); English for "C".
+GStrv preferred_languages() {
+  GPtrArray* tags = g_ptr_array_new();
+  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) {
+    const std::string locale(*name);
+    if (locale == "C" || locale == "POSIX" || locale.find_first_of(".@") != std::string::npos) continue;
+    std::string tag = locale;
+    for (char& c : tag) c = c == '_' ? '-' : c;
+    g_ptr_array_add(tags, g_strdup(tag.c_str()));
+  }
+  if (tags->len == 0) g_ptr_array_add(tags, g_strdup("en-US"));
+  g_ptr_array_add(tags, nullptr);
+  return reinterpret_cast<GStrv>(g_ptr_array_free(tags, FALSE));
+}
+
+// ---- navigation ----
+
+bool allowed_address(const char* uri) {
+  if (uri == nullptr) return false;
+  return bridge::own_origin(uri) || std::strcmp(uri, "about:blank") == 0 || std::strcmp(uri, "about:srcdoc") == 0;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // This shell opens no further windows; pages stay on the own scheme.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !allowed_address(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+// ---- the command bridge ----
+
+// One pending answer. It answers exactly once: with the command's value, or with an error when
+// the invocation is dropped unanswered.
+class PendingReply {
+ public:
+  PendingReply(GtkBackend& backend, JSCContext* context, WebKitScriptMessageReply* reply, std::uint64_t id)
+      : backend_(backend), context_(JSC_CONTEXT(g_object_ref(context))), reply_(webkit_script_message_reply_ref(reply)),
+        id_(id) {}
+  ~PendingReply() { answer(false, "the command ended without an answer"); }
+
+  // May be called on any thread; the reply is made on the main thread.
+  void answer(bool ok, Json value) {
+    if (answered_.exchange(true)) return;
+    JSCContext* context = context_;
+    WebKitScriptMessageReply* reply = reply_;
+    std::string text = bridge::reply(id_, ok, value);
+    auto send = [context, reply, text = std::move(text)] {
+      JSCValue* result = jsc_value_new_string(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, result);
+      g_object_unref(result);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (backend_.on_main_thread()) {
+      send();
+    } else {
+      backend_.post(std::move(send));
+    }
+  }
+
+ private:
+  GtkBackend& backend_;
+  JSCContext* context_;
+  WebKitScriptMessageReply* reply_;
+  std::uint64_t id_;
+  std::atomic<bool> answered_{false};
+};
+
+void answer_now(JSCValue* message, WebKitScriptMessageReply* reply, std::optional<std::uint64_t> id,
+                const std::string& error) {
+  JSCValue* result = jsc_value_new_string(jsc_value_get_context(message), bridge::reply(id, false, error).c_str());
+  webkit_script_message_reply_return_value(reply, result);
+  g_object_unref(result);
+}
+
+gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+  auto* view = static_cast<WebKitWebView*>(data);
+  auto* backend = static_cast<GtkBackend*>(g_object_get_data(G_OBJECT(view), "quillory-backend"));
+  DesktopWindow* window = backend->window_of_view(view);
+  const char* uri = webkit_web_view_get_uri(view);
+  const auto origin = uri != nullptr ? bridge::own_origin(uri) : std::nullopt;
+  if (window == nullptr || !origin) {
+    answer_now(message, reply, std::nullopt, "the command bridge serves only the shell's own pages");
+    return TRUE;
+  }
+  if (!jsc_value_is_string(message)) {
+    answer_now(message, reply, std::nullopt, "bridge message must be a string");
+    return TRUE;
+  }
+  gchar* raw = jsc_value_to_string(message);
+  const std::string text(raw);
+  g_free(raw);
+  auto request = bridge::parse_request(text);
+  if (!request) {
+    answer_now(message, reply, bridge::call_id(text), request.error().message);
+    return TRUE;
+  }
+  auto pending =
+      std::make_shared<PendingReply>(*backend, jsc_value_get_context(message), reply, request->call_id);
+  Responder responder([pending](bool ok, Json value) { pending->answer(ok, std::move(value)); });
+  backend->host().invoke(Invocation{std::move(request->command), std::move(request->args), window->label, *origin,
+                                    std::move(responder)});
+  return TRUE;
+}
+
+void add_script(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
+                const char* world) {
+  static const gchar* const own_pages[] = {"quillory-app://localhost/*", nullptr};
+  const gchar* const* allow = frames == WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES ? nullptr : own_pages;
+  WebKitUserScript* script =
+      world == nullptr
+          ? webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr)
+          : webkit_user_script_new_for_world(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow,
+                                             nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+WebKitWebContext* make_web_context(GtkBackend& backend) {
+  // Local storage (the session token, the language) lives here and must survive restarts.
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), "quillory", "webview", nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), "quillory", "webview", nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request, &backend, nullptr);
+  // Secure and CORS-enabled so that module scripts, workers and fetch work; never "local", which
+  // breaks module scripts.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  GStrv languages = preferred_languages();
+  webkit_web_context_set_preferred_languages(context, languages);
+  g_strfreev(languages);
+  return context;
+}
+
+WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  add_script(content, bridge::kPlatformScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  add_script(content, bridge::kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, bridge::kBridgeWorld);
+  add_script(content, bridge::kPageTransportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
+  for (const auto& extra : backend.options().page_scripts) {
+    add_script(content, extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
+  }
+  // Only the isolated world can post to the handler: a frame of another origin never sees it.
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::kHandlerName,
+                                                                         bridge::kBridgeWorld);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, nullptr));
+  g_object_unref(content);
+  g_object_set_data(G_OBJECT(view), "quillory-backend", &backend);
+  const std::string signal = std::string("script-message-with-reply-received::") + bridge::kHandlerName;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_bridge_message), view);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+
+  if (backend.options().console_to_stdout) {
+    webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
+  }
+  return view;
+}
+
+void GtkBackend::deliver_event(std::string_view label, std::uint32_t handler, const Json& message) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  WebKitWebView* view = it->second->view;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri == nullptr || !bridge::own_origin(uri)) return;
+  const std::string script = bridge::event_script(handler, message);
+  // Calls are carried to the page in the order made, so events arrive in the order emitted.
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,99 @@
+"""Whole-program tests: the real program on a private X display with a tray host.
+
+Usage: desktop_test.py QUILLORY PROBE REQUEST_CLOSE ARTIFACTS_DIR
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+
+from desktop_session import Desktop, probe_reports, wait_for
+
+QUILLORY, PROBE, REQUEST_CLOSE, ARTIFACTS = sys.argv[1:5]
+
+# Until the permission set is on main the empty authority refuses every "plugin:" command; then
+# these become {"ok": True, "value": "0.3.8"} and a listen answered with an event id.
+EXPECTED_VERSION_ANSWER = {"ok": False, "value": "Command plugin:app|version not allowed by ACL"}
+EXPECTED_LISTEN_REFUSAL = "Command plugin:event|listen not allowed by ACL"
+
+
+class DesktopTest(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+
+    def start(self, program=QUILLORY):
+        proc = self.desktop.start([program])
+        window = wait_for(lambda: self.main_window(), what="the window 'quillory'")
+        return proc, window
+
+    def main_window(self):
+        for w in self.desktop.windows("^quillory$"):
+            if self.desktop.map_state(w) == "IsViewable" and self.desktop.geometry(w)[0] > 100:
+                return w
+        return None
+
+    def tray_icon(self):
+        for w in self.desktop.windows("^quillory$"):
+            if self.desktop.map_state(w) == "IsViewable" and self.desktop.geometry(w)[0] <= 64:
+                return w
+        return None
+
+    def test_window_close_and_second_launch(self):
+        proc, window = self.start()
+        self.assertEqual(self.desktop.geometry(window), (800, 600))
+        shot = os.path.join(ARTIFACTS, "window.png")
+        # The page has rendered once the window's area holds more than its background colour.
+        def page_drawn():
+            self.desktop.screenshot(shot)
+            colours = subprocess.run(["convert", shot, "-crop", "800x600+0+0", "-format", "%k", "info:"],
+                                     capture_output=True, text=True, check=True).stdout
+            return int(colours) > 2
+        wait_for(page_drawn, what="the page to be drawn")
+
+        subprocess.run([REQUEST_CLOSE, window], env=self.desktop.env, check=True)
+        wait_for(lambda: self.desktop.map_state(window) == "IsUnMapped", what="the window to hide")
+        self.assertIsNone(proc.poll(), "closing the window must not end the program")
+
+        status, output = self.desktop.run([QUILLORY, "some-file.txt"])
+        self.assertEqual(status, 0, output)
+        wait_for(lambda: self.desktop.map_state(window) == "IsViewable", what="the window to come back")
+        self.assertIsNone(proc.poll())
+
+    def test_hot_key_and_tray_quit(self):
+        proc, _ = self.start()
+        wait_for(self.tray_icon, what="the tray icon to be embedded")
+        self.desktop.xdotool("key", "shift+super+s")
+        wait_for(lambda: "DEBUG: launching screencapture" in Desktop.output(proc), what="the capture to start")
+
+        icon = self.tray_icon()
+        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
+        self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
+        self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
+
+    def test_page_sees_the_shell(self):
+        proc, _ = self.start(PROBE)
+        reports = wait_for(lambda: [r for r in probe_reports(Desktop.output(proc)) if r["what"] == "listen"] and
+                           probe_reports(Desktop.output(proc)), what="the page probe")
+        by_kind = {r["what"]: r["value"] for r in reports}
+        self.assertEqual(by_kind["platform"], "MacIntel")
+        wait_for(lambda: any(r["what"] == "version" for r in probe_reports(Desktop.output(proc))),
+                 what="the version answer")
+        version = [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "version"][0]
+        self.assertEqual(version, EXPECTED_VERSION_ANSWER)
+
+        status, output = self.desktop.run([QUILLORY, "quillory://auth/callback?token=t"])
+        self.assertEqual(status, 0, output)
+        listen = by_kind["listen"]
+        if listen["ok"]:
+            event = wait_for(lambda: [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "event"],
+                             what="the deep-link event")[0]
+            self.assertEqual(event["event"], "deep-link://new-url")
+            self.assertEqual(event["payload"], ["quillory://auth/callback?token=t"])
+        else:
+            self.assertEqual(listen["value"], EXPECTED_LISTEN_REFUSAL)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

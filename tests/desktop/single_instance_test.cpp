@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "shell/gtk/single_instance.h"
+
+namespace shell::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/quillory-instance-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Records the launches the listener hands on.
+struct Launches {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::vector<Launch> seen;
+
+  LaunchHandler handler() {
+    return [this](std::vector<std::string> args, std::string cwd) {
+      std::lock_guard guard(lock);
+      seen.push_back({std::move(args), std::move(cwd)});
+      arrived.notify_all();
+    };
+  }
+};
+
+int connect_raw(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  return fd;
+}
+
+TEST(SingleInstance, LaterLaunchesHandOverTheirArgumentsInOrder) {
+  TempDir dir;
+  const fs::path socket = dir.path() / "app.sock";
+  Launches launches;
+  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  ASSERT_NE(*first, nullptr);
+
+  for (const std::string link : {"quillory://auth/callback?token=t", "second", ""}) {
+    auto later = InstanceGuard::acquire(socket, {link, "--flag"}, "/home/someone", LaunchHandler());
+    ASSERT_TRUE(later.ok()) << later.error().message;
+    EXPECT_EQ(*later, nullptr) << "a later launch must hand over";
+  }
+  std::lock_guard guard(launches.lock);
+  ASSERT_EQ(launches.seen.size(), 3u);
+  EXPECT_EQ(launches.seen[0].arguments, (std::vector<std::string>{"quillory://auth/callback?token=t", "--flag"}));
+  EXPECT_EQ(launches.seen[1].arguments.front(), "second");
+  EXPECT_EQ(launches.seen[2].arguments.front(), "");
+  EXPECT_EQ(launches.seen[2].cwd, "/home/someone");
+}
+
+TEST(SingleInstance, AStaleSocketOfAKilledInstanceIsTakenOver) {
+  TempDir dir;
+  const fs::path socket = dir.path() / "app.sock";
+  {
+    // Bound and never listened on: what a killed instance leaves behind.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+  }
+  Launches launches;
+  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  EXPECT_NE(*first, nullptr);
+  (*first)->stop();
+  EXPECT_FALSE(fs::exists(socket)) << "a stopped instance removes its socket";
+}
+
+TEST(SingleInstance, MalformedAndHalfSentMessagesDoNotStopTheListener) {
+  TempDir dir;
+  const fs::path socket = dir.path() / "app.sock";
+  Launches launches;
+  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+  ASSERT_TRUE(first.ok());
+
+  const int garbage = connect_raw(socket);
+  ASSERT_GT(::write(garbage, "GET / HTTP/1.0\r\n\r\n", 18), 0);
+  const std::string whole = encode_launch({"half"}, "/");
+  const int half = connect_raw(socket);
+  ASSERT_GT(::write(half, whole.data(), whole.size() / 2), 0);  // and then silence
+
+  auto later = InstanceGuard::acquire(socket, {"after"}, "/", LaunchHandler());
+  ASSERT_TRUE(later.ok()) << later.error().message;
+  EXPECT_EQ(*later, nullptr);
+  ::close(garbage);
+  ::close(half);
+  std::lock_guard guard(launches.lock);
+  ASSERT_EQ(launches.seen.size(), 1u);
+  EXPECT_EQ(launches.seen[0].arguments, std::vector<std::string>{"after"});
+}
+
+TEST(LaunchMessage, DecodesWholeMessagesOnly) {
+  const std::string whole = encode_launch({"a", "quillory://x"}, "/w");
+  auto decoded = decode_launch(whole);
+  ASSERT_TRUE(decoded.ok());
+  ASSERT_TRUE(decoded->has_value());
+  EXPECT_EQ((*decoded)->arguments, (std::vector<std::string>{"a", "quillory://x"}));
+  EXPECT_EQ((*decoded)->cwd, "/w");
+
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    auto partial = decode_launch(whole.substr(0, cut));
+    ASSERT_TRUE(partial.ok()) << cut;
+    EXPECT_FALSE(partial->has_value()) << cut;
+  }
+
+  std::string forged_count = "QLI1";
+  forged_count += std::string("\xff\xff\xff\xff", 4);
+  std::string forged_length = "QLI1";
+  forged_length += std::string("\x00\x00\x00\x01\x7f\xff\xff\xff", 8);
+  struct Case {
+    std::string bytes;
+    const char* why;
+  } bad[] = {
+      {"HTTP", "wrong magic"},
+      {forged_count, "a count beyond the bound"},
+      {forged_length, "a length beyond the bound"},
+      {whole + "x", "trailing bytes"},
+      {std::string(kMaxLaunchBytes + 1, 'Q'), "too large"},
+  };
+  for (const auto& c : bad) EXPECT_FALSE(decode_launch(c.bytes).ok()) << c.why;
+}
+
+TEST(InstanceDirectory, IsPrivateToTheUser) {
+  TempDir dir;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved ? saved : "";
+  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+
+  auto made = instance_directory();
+  ASSERT_TRUE(made.ok()) << made.error().message;
+  EXPECT_EQ(*made, dir.path() / "quillory");
+  EXPECT_EQ(fs::status(*made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::permissions(*made, fs::perms::all);  // someone opened it up
+  ASSERT_TRUE(instance_directory().ok());
+  EXPECT_EQ(fs::status(*made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::remove(*made);
+  fs::create_directory_symlink("/tmp", *made);  // a planted link is never followed
+  EXPECT_FALSE(instance_directory().ok());
+
+  if (saved) {
+    ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
+}  // namespace
+}  // namespace shell::gtk
