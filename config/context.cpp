@@ -1,4 +1,5 @@
 #include "config/context.h"
+#include "config/permissions/permissions.h"
 
 #include <glib.h>
 
@@ -69,7 +70,7 @@ shell::Context inner(std::unique_ptr<shell::AssetProvider> assets) {
   };
 
   context.default_window_icon = shell::Image{kDefaultWindowIconRgba, kDefaultWindowIconSize, kDefaultWindowIconSize};
-  context.authority = shell::Authority::empty();
+  context.authority = expect(permissions::build_authority());
   context.assets = std::move(assets);
   return context;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/authority/acl.h"
 #include "shell/result.h"
 
 namespace shell {
@@ -23,8 +24,19 @@ class Authority {
   // Refuses every "plugin:" command and admits nothing in either scope.
   static Authority empty();
 
-  // Nothing when `key` ("plugin:<service>|<command>") may run for `caller`; otherwise the
-  // refusal text that the page receives.
+  // Compiles the grants' window patterns and the global scopes once; "$TEMP" in a path entry is
+  // `temp_dir`. Fails on a pattern or an entry it cannot use.
+  static Result<Authority> create(acl::Manifests manifests, acl::PermissionSet set,
+                                  const std::filesystem::path& temp_dir);
+
+  // Whether the invocation comes from the shell's own page, the only one that may reach the
+  // services or the program's own commands.
+  bool is_local(const Caller& caller) const;
+
+  // Nothing when `key` may run for `caller`; otherwise the refusal text that the page receives.
+  // A "plugin:<service>|<command>" key is decided by the set; any other key is the program's
+  // own command and is refused only for a caller that is not local (or by the set when the set
+  // governs the program's commands).
   std::optional<std::string> refusal(std::string_view key, const Caller& caller) const;
 
   // The path that the file-system service may read, or "forbidden path: ..." .

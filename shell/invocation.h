@@ -28,6 +28,11 @@ class Responder {
   std::shared_ptr<State> state_;
 };
 
+// The argument `name` of `command` as a T, or the error the page receives:
+// "invalid args `name` for command `command`: " and what is wrong with it.
+template <typename T>
+Result<T> argument(const Json& args, std::string_view command, std::string_view name);
+
 struct Invocation {
   std::string command;
   Json args = Json::object();
@@ -35,9 +40,10 @@ struct Invocation {
   std::string origin;
   Responder responder;
 
-  // The argument `name` as a T, or the "invalid args `name` for command `command`: ..." error.
   template <typename T>
-  Result<T> arg(std::string_view name) const;
+  Result<T> arg(std::string_view name) const {
+    return argument<T>(args, command, name);
+  }
 
   void resolve(Json value) const { responder.resolve(std::move(value)); }
   void reject(Json error) const { responder.reject(std::move(error)); }
@@ -49,30 +55,37 @@ struct Invocation {
 std::string command_not_found(std::string_view name);
 
 namespace detail {
-// The argument's JSON value, or the invalid-argument error for a missing key.
-Result<const Json*> find_arg(const Invocation& invocation, std::string_view name);
-// The invalid-argument error with the JSON reader's description of a mismatch.
-Error invalid_arg(const Invocation& invocation, std::string_view name, std::string_view detail);
-std::string type_mismatch(std::string_view expected, const Json& value);
+inline Error invalid_arg(std::string_view command, std::string_view name, std::string_view detail) {
+  return fail("invalid args `" + std::string(name) + "` for command `" + std::string(command) + "`: " +
+              std::string(detail));
+}
+// The JSON reader's own wording for a value of the wrong type.
+inline Error type_mismatch(std::string_view command, std::string_view name, std::string_view expected,
+                           const Json& value) {
+  return invalid_arg(command, name, "type must be " + std::string(expected) + ", but is " + value.type_name());
+}
 }  // namespace detail
 
 template <typename T>
-Result<T> Invocation::arg(std::string_view name) const {
-  auto found = detail::find_arg(*this, name);
-  if (!found) return found.error();
-  const Json& value = **found;
+Result<T> argument(const Json& args, std::string_view command, std::string_view name) {
+  auto it = args.is_object() ? args.find(name) : args.end();
+  if (it == args.end()) {
+    return detail::invalid_arg(command, name,
+                               "command " + std::string(command) + " missing required key " + std::string(name));
+  }
+  const Json& value = *it;
   if constexpr (std::is_same_v<T, Json>) {
     return value;
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!value.is_string()) return detail::invalid_arg(*this, name, detail::type_mismatch("string", value));
+    if (!value.is_string()) return detail::type_mismatch(command, name, "string", value);
     return value.get<std::string>();
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (!value.is_boolean()) return detail::invalid_arg(*this, name, detail::type_mismatch("boolean", value));
+    if (!value.is_boolean()) return detail::type_mismatch(command, name, "boolean", value);
     return value.get<bool>();
   } else if constexpr (std::is_same_v<T, std::uint64_t>) {
     const bool non_negative_integer =
         value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
-    if (!non_negative_integer) return detail::invalid_arg(*this, name, detail::type_mismatch("number", value));
+    if (!non_negative_integer) return detail::type_mismatch(command, name, "number", value);
     return value.get<std::uint64_t>();
   } else {
     static_assert(sizeof(T) == 0, "unsupported argument type");

@@ -2,6 +2,7 @@
 
 #include "platform/tools.h"
 #include "src/process.h"
+#include "src/vision_ocr.h"
 
 namespace quillory_app {
 
@@ -10,6 +11,20 @@ bool dispatch_command(shell::App&, const shell::Invocation& invocation) {
   if (name == "open_screen_recording_settings") {
     (void)process::spawn_detached(platform::kOpenerTool, {kScreenRecordingSettingsLink});
     invocation.resolve(nullptr);
+    return true;
+  }
+  if (name == "apple_vision_ocr") {
+    auto path = invocation.arg<std::string>("path");
+    if (!path) {
+      invocation.reject(path.error());
+      return true;
+    }
+    auto recognised = apple_vision_ocr(std::move(*path));
+    if (!recognised) {
+      invocation.reject(recognised.error());
+    } else {
+      invocation.resolve(shell::Json::parse(write_ocr_result(std::move(*recognised)), nullptr, false));
+    }
     return true;
   }
   if (name == "greet") {

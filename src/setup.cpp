@@ -1,6 +1,7 @@
 #include "src/setup.h"
 
 #include "platform/system.h"
+#include "platform/text_recognition.h"
 #include "shell/services.h"
 #include "shell/tray.h"
 #include "src/version_check.h"
@@ -49,7 +50,12 @@ shell::Result<void> setup_app(shell::App& app, const shell::HotKey& hot_key) {
   if (shortcuts == nullptr) return shell::fail("the global-shortcut service is not registered");
   if (auto registered = shortcuts->register_hot_key(hot_key); !registered) return registered;
 
-  return build_tray(app);
+  if (auto tray = build_tray(app); !tray) return tray;
+
+  // The recogniser's engines take a few hundred milliseconds to load: do it now, off the main
+  // thread, rather than at the first recognition, which runs on it.
+  app.runtime().spawn_blocking([] { platform::text_recognizer().warm_up(); });
+  return {};
 }
 
 }  // namespace quillory_app

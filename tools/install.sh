@@ -13,7 +13,7 @@ apt_packages=(
   libbrotli-dev brotli nlohmann-json3-dev libssl-dev libpng-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
-  x11-utils dbus-x11 fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
+  x11-utils procps dbus-x11 fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
   chromium nodejs python3
 )
 
@@ -26,6 +26,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""; [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The stand-in of the system's capture tool, found through the search path like the real one.
+capture_tool=/usr/local/bin/screencapture
+if [ "$(readlink "$capture_tool" 2>/dev/null)" != "$here/platform/linux/screencapture" ]; then
+  echo "install: $capture_tool -> platform/linux/screencapture"
+  sudo_cmd=""; [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd ln -sfn "$here/platform/linux/screencapture" "$capture_tool"
 fi
 
 # Front-end and service-stand-in packages, from the committed lock files.

@@ -3,7 +3,6 @@
 
 #include "shell/app.h"
 #include "shell/core/app_state.h"
-#include "shell/origin.h"
 
 namespace shell {
 namespace {
@@ -34,11 +33,11 @@ AppState::AppState(Backend& b, Context context, Builder&& builder)
 void AppState::invoke(Invocation inv) {
   App handle = app();
   const std::string& key = inv.command;
+  if (auto refusal = context_.authority.refusal(key, Caller{inv.window_label, inv.origin})) {
+    inv.reject(*refusal);
+    return;
+  }
   if (key.starts_with(kPluginPrefix)) {
-    if (auto refusal = context_.authority.refusal(key, Caller{inv.window_label, inv.origin})) {
-      inv.reject(*refusal);
-      return;
-    }
     std::string_view rest = std::string_view(key).substr(kPluginPrefix.size());
     const auto bar = rest.find('|');
     if (bar == std::string_view::npos) {
@@ -52,11 +51,6 @@ void AppState::invoke(Invocation inv) {
       if (s->name() == service && s->handle(handle, command, inv)) return;
     }
     inv.reject("Command " + key + " is not provided by this shell");
-    return;
-  }
-  // The program's own commands are for the program's own page only.
-  if (inv.origin != kAppOrigin || !backend.has_window(inv.window_label)) {
-    inv.reject("Command " + key + " not allowed by ACL");
     return;
   }
   if (!dispatcher || !dispatcher(handle, inv)) inv.reject(command_not_found(key));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/authority/service_commands.h"
 #include "shell/backend.h"
 
 namespace shell {
@@ -41,8 +42,28 @@ void GlobalShortcut::deliver(const HotKey& key, KeyState state) {
 
 // ---- FileSystem and Opener ----
 
-bool FileSystem::handle(App&, std::string_view, const Invocation&) { return false; }
-bool Opener::handle(App&, std::string_view, const Invocation&) { return false; }
+namespace {
+// Answers the invocation with a scope-guarded command's result.
+void answer(const Invocation& invocation, const Result<Json>& result) {
+  if (result) {
+    invocation.resolve(*result);
+  } else {
+    invocation.reject(result.error());
+  }
+}
+}  // namespace
+
+bool FileSystem::handle(App& app, std::string_view command, const Invocation& invocation) {
+  if (command != "read_file") return false;
+  answer(invocation, fs_read_file(app.context().authority, invocation.args));
+  return true;
+}
+
+bool Opener::handle(App& app, std::string_view command, const Invocation& invocation) {
+  if (command != "open_url") return false;
+  answer(invocation, opener_open_url(app.context().authority, invocation.args));
+  return true;
+}
 
 // ---- Dialog ----
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_system.h"
+#include "platform/testing/fake_text_recognizer.h"
 #include "shell/testing/testing_backend.h"
 #include "src/run.h"
 
@@ -30,6 +31,7 @@ const std::string kTray = "create tray tray-1 [show: Show Window] [quit: Quit]";
 
 TEST(StartUp, AssemblesInOrderAndOpensTheWindowBeforeTheHook) {
   FakeSystem system;
+  platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
   TestingBackend backend;
   const ProgramRun r = run_program(backend, system);
   EXPECT_EQ(r.status, TestingBackend::kStillRunning);
@@ -72,6 +74,7 @@ TEST(StartUp, TheStartUpHookAsATable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSystem system;
+    platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
     system.script_preflight(c.preflight);
     system.set_version(c.version);
     TestingBackend backend;
@@ -89,6 +92,7 @@ TEST(StartUp, TheStartUpHookAsATable) {
 
 TEST(StartUp, ASecondLaunchHandsOverWithoutWindowTrayOrHotKey) {
   FakeSystem system;
+  platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
   TestingBackend backend;
   backend.set_running_instance(true);
   backend.set_launch({"some-file.txt"}, "/home/someone");

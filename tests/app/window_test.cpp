@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_system.h"
+#include "platform/testing/fake_text_recognizer.h"
 #include "shell/testing/testing_backend.h"
 #include "src/run.h"
 
@@ -66,6 +67,7 @@ TEST(MainWindow, BehaviourAsATable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::testing::FakeSystem system;
+    platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
     TestingBackend backend;
     std::vector<std::string> ops;
     backend.when_ready([&](TestingBackend& b) {
@@ -91,6 +93,7 @@ TEST(MainWindow, BehaviourAsATable) {
 
 TEST(MainWindow, QuitFromTheTrayEndsWithZeroAlsoWhileHidden) {
   platform::testing::FakeSystem system;
+  platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
   TestingBackend backend;
   backend.when_ready([](TestingBackend& b) {
     b.request_close("main");
@@ -103,6 +106,7 @@ TEST(MainWindow, QuitFromTheTrayEndsWithZeroAlsoWhileHidden) {
 
 TEST(MainWindow, ASecondLaunchDeliversItsLinksToThePage) {
   platform::testing::FakeSystem system;
+  platform::testing::FakeTextRecognizer recognizer;  // no engine is loaded
   TestingBackend backend;
   backend.when_ready([](TestingBackend& b) {
     b.second_launch({"quillory://auth/callback?token=abc", "notes.txt", "https://example.invalid"}, "/");

@@ -70,6 +70,8 @@ shell::Result<Table> build_table(const std::vector<SourceFile>& files);
 class RecordView {
  public:
   explicit RecordView(const Table& table);
+  RecordView(const RecordView&) = delete;  // the record points into this view's own lists
+  RecordView& operator=(const RecordView&) = delete;
   const shell::EmbeddedAssetRecord& record() const { return record_; }
 
  private:

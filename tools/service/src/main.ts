@@ -15,9 +15,15 @@ try {
 const service = await startService(options, log);
 log(`listening on http://${HOST}:${service.port}`);
 
-for (const signal of ["SIGTERM", "SIGINT"] as const) {
-  process.once(signal, () => {
-    log(`stopping on ${signal}`);
-    void service.close().then(() => process.exit(0));
-  });
+let stopping = false;
+function stop(reason: string) {
+  if (stopping) return;
+  stopping = true;
+  log(`stopping on ${reason}`);
+  void service.close().then(() => process.exit(0));
+}
+for (const signal of ["SIGTERM", "SIGINT"] as const) process.once(signal, () => stop(signal));
+if (options.stopWithStdin) {
+  process.stdin.once("close", () => stop("the end of standard input"));
+  process.stdin.resume();
 }

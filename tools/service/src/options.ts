@@ -10,13 +10,16 @@ export interface ServiceOptions {
   tokenLimit: number;
   /** better-auth's signing secret. */
   secret: string;
+  /** Stop when standard input closes: a test that starts the service and dies takes it along. */
+  stopWithStdin: boolean;
 }
 
 export const USAGE = `usage: tsx src/main.ts [--port N] [--min-version X.Y.Z] [--token-limit N] [--secret S]
   --port         port on 127.0.0.1 (default: $PORT, else 8787; 0 picks a free one)
   --min-version  lowest accepted x-quillory-app-version (default: none)
   --token-limit  longest accepted ocrText in characters (default: 4000)
-  --secret       signing secret of the sign-in service (default: random per run)`;
+  --secret       signing secret of the sign-in service (default: random per run)
+  --stop-with-stdin  stop when standard input closes (for tests that start the service)`;
 
 function integer(name: string, text: string, min: number, max: number): number {
   const value = Number(text);
@@ -32,6 +35,7 @@ export function parseOptions(argv: string[], env: NodeJS.ProcessEnv = process.en
       "min-version": { type: "string" },
       "token-limit": { type: "string" },
       secret: { type: "string" },
+      "stop-with-stdin": { type: "boolean" },
     },
     strict: true,
   });
@@ -44,6 +48,7 @@ export function parseOptions(argv: string[], env: NodeJS.ProcessEnv = process.en
     minVersion,
     tokenLimit: integer("token-limit", values["token-limit"] ?? "4000", 1, Number.MAX_SAFE_INTEGER),
     secret,
+    stopWithStdin: values["stop-with-stdin"] ?? false,
   };
 }
 

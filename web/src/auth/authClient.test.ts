@@ -1,7 +1,7 @@
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
-import { startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
+import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
 
 type Modules = { client: typeof import("./authClient"); store: typeof import("./tokenStore") };
 
@@ -26,7 +26,7 @@ describe("against the sign-in service", () => {
     const modules = await loadFor(service.url);
     client = modules.client.authClient;
     store = modules.store;
-  });
+  }, STAND_IN_START_TIMEOUT);
   afterAll(() => service?.stop());
 
   test("sign-up mode: send a code, sign in with it; the header's token is stored and sent from then on", async () => {

@@ -1,7 +1,7 @@
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
-import { startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
+import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
 import { installBridgeStandIn, uninstallBridgeStandIn } from "../bridge/standIn";
 import { CONDITION_WORDS, messageOf, readCondition } from "./conditions";
 
@@ -33,7 +33,7 @@ describe("against the service", () => {
     service = await startServiceStandIn(["--min-version", "0.3.0", "--token-limit", "40"]);
     rpc = (await loadFor(service.url)).rpcClient;
     token = await service.mintSession("ann@example.test");
-  });
+  }, STAND_IN_START_TIMEOUT);
   afterAll(() => service?.stop());
   beforeEach(async () => {
     localStorage.setItem("quillory_auth_token", token);

@@ -10,7 +10,8 @@ export const RPC_ENDPOINT = `${SERVICE_BASE_URL}/api/trpc`;
 
 export interface ClarificationQuestion {
   question: string;
-  type: "multiple_choice" | "free_text" | string;
+  /** "multiple_choice" or "free_text". */
+  type: string;
   options?: string[];
   allowOther?: boolean;
   optional?: boolean;

@@ -5,6 +5,9 @@ import { resolve } from "node:path";
 // __dirname, not import.meta.url: under jsdom the latter is no file URL.
 const SERVICE_DIR = resolve(__dirname, "../../../tools/service");
 
+/** For the hook that starts it: loading the service takes a while on a busy machine. */
+export const STAND_IN_START_TIMEOUT = 60_000;
+
 export interface RecordedRequest {
   method: string;
   url: string;
@@ -32,9 +35,11 @@ async function answer<T>(response: Response): Promise<T> {
 
 /** Flags as for tools/service, e.g. ["--min-version", "1.0.0"]. */
 export async function startServiceStandIn(flags: string[] = []): Promise<ServiceStandIn> {
-  const child: ChildProcess = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--port", "0", ...flags], {
+  // Its standard input is a pipe from this process: when this process ends, however it ends, the
+  // pipe closes and the service stops.
+  const child: ChildProcess = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--port", "0", "--stop-with-stdin", ...flags], {
     cwd: SERVICE_DIR,
-    stdio: ["ignore", "pipe", "pipe"],
+    stdio: ["pipe", "pipe", "pipe"],
   });
   let output = "";
   const url = await new Promise<string>((resolve, reject) => {

@@ -1,0 +1,52 @@
+#pragma once
+// On-device text recognition: the text lines of an image, each with its candidate readings.
+// On this desktop a stand-in serves it; tests replace it with a scripted double.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/result.h"
+
+namespace platform {
+
+// One reading of a text line; the confidence lies in 0…1.
+struct RecognizedText {
+  std::string string;
+  float confidence = 0.0f;
+};
+
+// One text line found in the image, with its readings best first (possibly none).
+struct TextObservation {
+  std::vector<RecognizedText> candidates;
+};
+
+// The request's results: the observations in reading order, or nothing at all (no results).
+using TextObservations = std::optional<std::vector<TextObservation>>;
+
+class TextRecognizer {
+ public:
+  virtual ~TextRecognizer() = default;
+  // Recognises the image file at `path` (accurate level, language correction, the language found
+  // automatically). The error is the recogniser's own description, naming the file and the reason.
+  virtual shell::Result<TextObservations> recognize(const std::string& path) = 0;
+  // Loads what recognition needs, so that the first recognition does not pay for it. Any thread.
+  virtual void warm_up() = 0;
+};
+
+// The recogniser in use: the desktop stand-in unless a test installed its own.
+TextRecognizer& text_recognizer();
+
+// Installs `replacement` for the life of the guard (tests only).
+class ScopedTextRecognizer {
+ public:
+  explicit ScopedTextRecognizer(TextRecognizer& replacement);
+  ~ScopedTextRecognizer();
+  ScopedTextRecognizer(const ScopedTextRecognizer&) = delete;
+  ScopedTextRecognizer& operator=(const ScopedTextRecognizer&) = delete;
+
+ private:
+  TextRecognizer* previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// The draft, editable in place, with up to three rewrites by instruction and the copy button.
+import { useEffect, useRef, useState, type RefObject } from "react";
+import { useTranslation } from "react-i18next";
+import { rpcClient } from "../rpc/rpcClient";
+import { contextBox, contextLabel, fadeIn } from "./styles";
+
+export const MAX_ADJUSTMENTS = 3;
+const COPIED_LABEL_MS = 2000;
+
+interface DraftEditorProps {
+  contextSummary: string;
+  /** Read once, as the draft area's initial text. */
+  draft: string;
+  detectedLanguage?: string;
+  textareaRef: RefObject<HTMLTextAreaElement>;
+  onCopy: () => Promise<void>;
+}
+
+export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaRef, onCopy }: DraftEditorProps) {
+  const { t } = useTranslation();
+  const [copied, setCopied] = useState(false);
+  const [adjustCount, setAdjustCount] = useState(0);
+  const [instruction, setInstruction] = useState("");
+  const [adjusting, setAdjusting] = useState(false);
+  const mounted = useRef(false);
+  const remaining = MAX_ADJUSTMENTS - adjustCount;
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  async function requestAdjustment() {
+    const text = textareaRef.current?.value ?? "";
+    const wanted = instruction.trim();
+    if (wanted === "" || text.trim() === "" || remaining <= 0) return;
+    setAdjusting(true);
+    try {
+      const answer = await rpcClient.draft.adjust.mutate({
+        draft: text,
+        instruction: wanted,
+        ...(detectedLanguage != null && { outputLanguage: detectedLanguage }),
+      });
+      // The flow's area reference may belong to a newer editor by now: only a mounted editor writes.
+      if (!mounted.current || typeof answer?.draft !== "string") return;
+      if (textareaRef.current) textareaRef.current.value = answer.draft;
+      setAdjustCount((count) => count + 1);
+      setInstruction("");
+    } catch {
+      // A failed rewrite keeps text, instruction and count for another try.
+    } finally {
+      if (mounted.current) setAdjusting(false);
+    }
+  }
+
+  async function copyDraft() {
+    try {
+      await onCopy();
+    } catch {
+      return;
+    }
+    setCopied(true);
+    setTimeout(() => setCopied(false), COPIED_LABEL_MS);
+  }
+
+  return (
+    <div className={`flex h-full min-h-0 w-full max-w-[560px] flex-col gap-4 ${fadeIn}`}>
+      <div className={`${contextBox} px-4 py-3 text-[13px]`}>
+        <span className={contextLabel}>{t("draft.contextLabel")}</span>
+        {contextSummary}
+      </div>
+
+      <textarea
+        ref={textareaRef}
+        defaultValue={draft}
+        className="min-h-[200px] flex-1 resize-none rounded-xl border border-zinc-200 bg-white p-5 font-sans text-[15px] leading-[1.6] text-zinc-900 shadow-sm shadow-zinc-100 focus:border-zinc-400 focus:outline-none focus:ring-1 focus:ring-zinc-400"
+      />
+
+      {remaining > 0 && (
+        <div>
+          <div className="flex gap-2">
+            <input
+              type="text"
+              value={instruction}
+              onChange={(event) => setInstruction(event.target.value)}
+              placeholder={t("draft.adjustPlaceholder")}
+              disabled={adjusting}
+              className="min-w-0 flex-1 rounded-lg border border-zinc-200 bg-white px-3 py-2 text-sm text-zinc-900 placeholder:text-zinc-400 focus:border-zinc-400 focus:outline-none focus:ring-1 focus:ring-zinc-400"
+            />
+            <button
+              type="button"
+              onClick={() => void requestAdjustment()}
+              disabled={adjusting || instruction.trim() === ""}
+              className="cursor-pointer whitespace-nowrap rounded-lg border border-zinc-200 bg-zinc-50 px-3 py-2 text-[13px] font-medium text-zinc-700 transition-colors hover:bg-zinc-100 disabled:cursor-not-allowed disabled:opacity-40"
+            >
+              {adjusting ? t("draft.adjusting") : t("draft.adjustBtn")}
+            </button>
+          </div>
+          <p className="mt-1.5 text-right text-[11px] text-zinc-400">
+            {t("draft.remaining")}
+            {remaining}/{MAX_ADJUSTMENTS}
+          </p>
+        </div>
+      )}
+
+      <div className="flex justify-end">
+        <button
+          type="button"
+          onClick={() => void copyDraft()}
+          className="cursor-pointer rounded-lg border-none bg-zinc-900 px-4 py-2 text-[13px] font-medium text-white shadow-sm shadow-zinc-200 transition-opacity hover:opacity-90"
+        >
+          {copied ? t("draft.copiedBtn") : t("draft.copyBtn")}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,182 @@
+// Sign-in by a one-time code sent by e-mail: the address first, then the code. The two modes
+// differ in the code type they ask for and in the operation that checks the code.
+import { useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { authClient } from "../auth/authClient";
+import { setAuthToken } from "../auth/tokenStore";
+import { openInBrowser } from "../bridge";
+import { SERVICE_BASE_URL } from "../config";
+
+type Mode = "sign-up" | "sign-in";
+
+interface CodeCheck {
+  email: string;
+  otp: string;
+}
+
+// Code type and checking operation belong together: a code asked for as "sign-in" can only be
+// checked by the sign-in operation, one asked for as "email-verification" only by verification.
+const MODES = {
+  "sign-up": {
+    subtitle: "login.signUpSubtitle",
+    codeType: "sign-in",
+    checkCode: (check: CodeCheck) => authClient.signIn.emailOtp(check),
+    question: "login.alreadyHaveAccount",
+    link: "login.signInLink",
+    other: "sign-in",
+  },
+  "sign-in": {
+    subtitle: "login.subtitle",
+    codeType: "email-verification",
+    checkCode: (check: CodeCheck) => authClient.emailOtp.verifyEmail(check),
+    question: "login.noAccount",
+    link: "login.signUpLink",
+    other: "sign-up",
+  },
+} as const;
+
+const fieldClass =
+  "w-full rounded-lg border border-zinc-200 bg-white px-3 py-2.5 text-zinc-900 focus:border-zinc-400 focus:outline-none focus:ring-2 focus:ring-zinc-100";
+const submitClass =
+  "w-full cursor-pointer rounded-lg border-none bg-zinc-900 px-4 py-2.5 text-sm font-semibold text-white transition-colors hover:bg-zinc-800 disabled:cursor-not-allowed disabled:opacity-50";
+const linkClass = "cursor-pointer border-none bg-transparent p-0 text-zinc-600 hover:underline";
+
+const openSitePage = (path: string) => void openInBrowser(`${SERVICE_BASE_URL}${path}`).catch(() => {});
+
+export function SignInView({ onLogin }: { onLogin: () => void }) {
+  const { t } = useTranslation();
+  const [mode, setMode] = useState<Mode>("sign-up");
+  const [step, setStep] = useState<"email" | "otp">("email");
+  const [email, setEmail] = useState("");
+  const [otpCode, setOtpCode] = useState("");
+  const [loading, setLoading] = useState(false);
+  const [errorMessage, setErrorMessage] = useState("");
+  const current = MODES[mode];
+
+  async function sendCode(event: FormEvent) {
+    event.preventDefault();
+    const address = email.trim();
+    if (address === "") return;
+    setLoading(true);
+    setErrorMessage("");
+    try {
+      const answer = await authClient.emailOtp.sendVerificationOtp({ email: address, type: current.codeType });
+      if (answer.error) setErrorMessage(t("login.failedOtp"));
+      else setStep("otp");
+    } catch {
+      setErrorMessage(t("login.failedOtp"));
+    } finally {
+      setLoading(false);
+    }
+  }
+
+  async function verifyCode(event: FormEvent) {
+    event.preventDefault();
+    const otp = otpCode.trim();
+    if (otp === "") return;
+    setLoading(true);
+    setErrorMessage("");
+    try {
+      const answer = await current.checkCode({ email: email.trim(), otp });
+      if (answer.error) {
+        const refusal = answer.error.message;
+        setErrorMessage(typeof refusal === "string" && refusal !== "" ? refusal : t("login.invalidOtp"));
+        return;
+      }
+      const token: unknown = (answer.data as { token?: unknown } | null | undefined)?.token;
+      // Stored after any token the client took from the answer's header, so the body's prevails.
+      if (typeof token === "string" && token !== "") setAuthToken(token);
+      onLogin();
+    } catch {
+      setErrorMessage(t("login.invalidOtp"));
+    } finally {
+      setLoading(false);
+    }
+  }
+
+  function useDifferentEmail() {
+    setStep("email");
+    setOtpCode("");
+    setErrorMessage("");
+  }
+
+  return (
+    <div className="mt-12 flex w-full max-w-[340px] flex-col gap-6 animate-[fadeIn_0.3s_ease-out]">
+      <p className="text-center text-[15px] font-medium text-zinc-500">{t(current.subtitle)}</p>
+
+      {step === "email" ? (
+        <form onSubmit={sendCode} className="flex flex-col gap-3">
+          <input
+            type="email"
+            autoFocus
+            value={email}
+            onChange={(event) => setEmail(event.target.value)}
+            placeholder={t("login.emailPlaceholder")}
+            disabled={loading}
+            className={`${fieldClass} text-sm placeholder:text-zinc-400`}
+          />
+          <button type="submit" disabled={loading || email.trim() === ""} className={submitClass}>
+            {loading ? t("login.sending") : t("login.sendCode")}
+          </button>
+          <p className="text-center text-[11px] text-zinc-400">
+            {t("login.agreeTermsBefore")}
+            <button type="button" onClick={() => openSitePage("/terms")} className={linkClass}>
+              {t("login.termsLink")}
+            </button>
+            {t("login.agreeTermsMiddle")}
+            <button type="button" onClick={() => openSitePage("/terms#privacy")} className={linkClass}>
+              {t("login.privacyLink")}
+            </button>
+            {t("login.agreeTermsAfter")}
+          </p>
+        </form>
+      ) : (
+        <form onSubmit={verifyCode} className="flex flex-col gap-3">
+          <p className="text-center text-sm text-zinc-500">
+            {t("login.hintText")}
+            <strong className="text-zinc-700">{email}</strong>
+          </p>
+          <input
+            type="text"
+            autoFocus
+            maxLength={6}
+            value={otpCode}
+            onChange={(event) => setOtpCode(event.target.value.slice(0, 6))}
+            placeholder={t("login.otpPlaceholder")}
+            disabled={loading}
+            className={`${fieldClass} text-center font-mono text-xl tracking-[0.3em]`}
+          />
+          <button type="submit" disabled={loading || otpCode.trim() === ""} className={submitClass}>
+            {loading ? t("login.verifying") : t("login.verify")}
+          </button>
+          <button
+            type="button"
+            onClick={useDifferentEmail}
+            className="cursor-pointer border-none bg-transparent text-sm text-zinc-500 transition-colors hover:text-zinc-800"
+          >
+            {t("login.differentEmail")}
+          </button>
+        </form>
+      )}
+
+      {errorMessage !== "" && (
+        <p className="w-full rounded-md border border-red-100 bg-red-50 px-3 py-2 text-center text-sm text-red-500">
+          {errorMessage}
+        </p>
+      )}
+
+      {step === "email" && (
+        <p className="text-center text-sm text-zinc-500">
+          {t(current.question)}{" "}
+          <button
+            type="button"
+            onClick={() => setMode(current.other)}
+            className="cursor-pointer border-none bg-transparent p-0 font-medium text-zinc-900 hover:underline"
+          >
+            {t(current.link)}
+          </button>
+        </p>
+      )}
+    </div>
+  );
+}
