@@ -14,8 +14,8 @@ namespace shell::gtk {
 struct Options {
   // Scripts added to own-scheme pages after the bridge, at document start, in the page's world.
   std::vector<std::string> page_scripts;
-  // Writes the pages' console messages to standard output.
-  bool console_to_stdout = false;
+  // Writes the pages' console messages to standard error (WebKit's choice of stream).
+  bool write_console_messages = false;
 };
 
 std::unique_ptr<Backend> make_backend(int argc, char** argv, Options options = {});

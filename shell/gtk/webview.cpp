@@ -216,7 +216,7 @@ WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 
-  if (backend.options().console_to_stdout) {
+  if (backend.options().write_console_messages) {
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
   }
   return view;

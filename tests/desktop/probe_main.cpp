@@ -1,5 +1,5 @@
 // The program as shipped, plus a page probe: a script that reads the page's view of the shell
-// through the bridge and writes it to the console, which this build sends to standard output.
+// through the bridge and writes it to the console, which this build writes out.
 
 #include "shell/gtk/gtk_backend.h"
 #include "src/run.h"
@@ -24,7 +24,7 @@ constexpr const char* kProbe = R"JS(document.addEventListener("DOMContentLoaded"
 int main(int argc, char** argv) {
   shell::gtk::Options options;
   options.page_scripts.emplace_back(kProbe);
-  options.console_to_stdout = true;
+  options.write_console_messages = true;
   auto backend = shell::gtk::make_backend(argc, argv, std::move(options));
   return quillory_app::main(*backend);
 }
