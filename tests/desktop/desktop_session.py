@@ -1,11 +1,13 @@
 """A private X display with a tray host, and the program running on it, for whole-program tests.
 
-Every test gets its own Xvfb (on a free display), trayer, runtime, data and cache folders and a
-fake `screencapture` first on PATH; everything is stopped and removed afterwards.
+Every test gets its own Xvfb (on a free display, clients admitted by an authority cookie), trayer,
+runtime, data and cache folders and a fake `screencapture` first on PATH; everything is stopped and
+removed afterwards.
 """
 
 import json
 import os
+import secrets
 import shutil
 import subprocess
 import tempfile
@@ -30,19 +32,18 @@ class Desktop:
         self.env = dict(os.environ)
         runtime = os.path.join(self.root, "runtime")
         os.mkdir(runtime, 0o700)
-        bin_dir = os.path.join(self.root, "bin")
-        os.mkdir(bin_dir)
-        capture = os.path.join(bin_dir, "screencapture")
-        with open(capture, "w") as f:
-            f.write(FAKE_CAPTURE)
-        os.chmod(capture, 0o755)
+        self.bin_dir = os.path.join(self.root, "bin")
+        os.mkdir(self.bin_dir)
+        self.install_tool("screencapture", FAKE_CAPTURE)
+        self.authority = os.path.join(self.root, "xauthority")
         self.env.update(
             XDG_RUNTIME_DIR=runtime,
             XDG_DATA_HOME=os.path.join(self.root, "data"),
             XDG_CACHE_HOME=os.path.join(self.root, "cache"),
             XDG_CONFIG_HOME=os.path.join(self.root, "config"),
             TMPDIR=self.root,
-            PATH=bin_dir + os.pathsep + self.env.get("PATH", "/usr/bin:/bin"),
+            PATH=self.bin_dir + os.pathsep + self.env.get("PATH", "/usr/bin:/bin"),
+            XAUTHORITY=self.authority,
             NO_AT_BRIDGE="1",
             GDK_BACKEND="x11",
         )
@@ -51,15 +52,34 @@ class Desktop:
         self._start_display()
         self.tray = self._spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request"])
 
-    def _spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, **kwargs)
+    def install_tool(self, name, script=None, link=None):
+        """Puts a program first on PATH: a script with this text, or a link to an existing program."""
+        path = os.path.join(self.bin_dir, name)
+        if os.path.lexists(path):
+            os.remove(path)
+        if link is not None:
+            os.symlink(link, path)
+        else:
+            with open(path, "w") as f:
+                f.write(script)
+            os.chmod(path, 0o755)
+        return path
+
+    def _spawn(self, argv, env=None, **kwargs):
+        proc = subprocess.Popen(argv, env={**self.env, **(env or {})}, stdin=subprocess.DEVNULL, **kwargs)
         self.processes.append(proc)
         return proc
 
     def _start_display(self):
+        # The server reads every cookie in its file whatever display it names; clients need the real number.
+        cookie = secrets.token_hex(16)
+        server_authority = os.path.join(self.root, "server-xauthority")
+        subprocess.run(["xauth", "-q", "-f", server_authority, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie],
+                       check=True, capture_output=True)
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-auth", server_authority,
+             "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -67,16 +87,30 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
+        subprocess.run(["xauth", "-q", "-f", self.authority, "add", self.env["DISPLAY"], "MIT-MAGIC-COOKIE-1",
+                        cookie], check=True, capture_output=True)
 
-    def run(self, argv, timeout=30):
-        """Runs a program to its end; gives (status, stdout)."""
-        done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              timeout=timeout)
+    def display_access(self, name):
+        """A display cookie file of one program's own, which a test can take away and give back."""
+        return DisplayAccess(self.authority, os.path.join(self.root, name + ".xauthority"))
+
+    def start_window_manager(self):
+        """Openbox, for what needs a window manager (minimising); placement and frames then change."""
+        proc = self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True, text=True).stdout,
+            what="the window manager")
+        return proc
+
+    def run(self, argv, timeout=30, env=None):
+        """Runs a program to its end; gives (status, stdout). `env` adds to the session's variables."""
+        done = subprocess.run(argv, env={**self.env, **(env or {})}, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=timeout)
         return done.returncode, done.stdout + done.stderr
 
-    def start(self, argv):
+    def start(self, argv, env=None):
         log = open(os.path.join(self.root, f"program-{len(self.processes)}.log"), "w+")
-        proc = self._spawn(argv, stdout=log, stderr=subprocess.STDOUT)
+        proc = self._spawn(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
         proc.log = log
         return proc
 
@@ -108,6 +142,19 @@ class Desktop:
             fields[key] = value.strip()
         return int(fields["Width"]), int(fields["Height"])
 
+    def main_window(self):
+        """The program's viewable window "quillory" (the tray icon is a small window of that name too)."""
+        return self._viewable_quillory(lambda width: width > 100)
+
+    def tray_icon(self):
+        return self._viewable_quillory(lambda width: width <= 64)
+
+    def _viewable_quillory(self, fits):
+        for w in self.windows("^quillory$"):
+            if self.map_state(w) == "IsViewable" and fits(self.geometry(w)[0]):
+                return w
+        return None
+
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=30)
@@ -124,6 +171,23 @@ class Desktop:
         self.xvfb.terminate()
         self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class DisplayAccess:
+    """Connections made with `env` are admitted until `revoke`, as screen capture is until a user
+    withdraws it; connections already open stay."""
+
+    def __init__(self, session_authority, path):
+        self._session_authority = session_authority
+        self.path = path
+        self.env = {"XAUTHORITY": path}
+        self.restore()
+
+    def revoke(self):
+        open(self.path, "w").close()
+
+    def restore(self):
+        shutil.copyfile(self._session_authority, self.path)
 
 
 def probe_reports(text):

@@ -1,0 +1,70 @@
+"""The road of one capture on the real program: signed in by a link through a second launch, the hot
+key runs the capture tool, the window comes forward, the page has the capture read through
+"apple_vision_ocr", the service is asked, the questions are answered and the draft is copied to the
+clipboard by a real click."""
+
+import os
+import subprocess
+
+from e2e_session import HOT_KEY, ProgramTest, copying_capture_tool, main, render_chat, wait_for
+
+# Recognition joins the lines with one space; the question makes the service ask first.
+CHAT_LINES = ["Hi Ann, the team lunch moved to Friday.", "Can you still make it at noon?"]
+CHAT_TEXT = " ".join(CHAT_LINES)
+ANSWER = "Bring the slides"
+
+
+class CaptureFlowTest(ProgramTest):
+    def test_capture_to_copied_draft(self):
+        page, window = self.start_page()
+        page.wait_screen("Send code")
+        self.shot("signed-out")
+        token = self.service.session(self.EMAIL)
+        page.sign_in_by_link(token)
+        page.wait_screen("Ready to capture context.")
+        self.shot("signed-in")
+
+        chat = os.path.join(self.desktop.root, "chat.png")
+        render_chat(chat, CHAT_LINES)
+        calls = os.path.join(self.desktop.root, "capture-calls.log")
+        self.desktop.install_tool("screencapture", copying_capture_tool(chat, calls))
+        capture_file = os.path.join(self.desktop.root, "quillory_last_capture.png")
+
+        self.hide(window)
+        self.desktop.xdotool("key", HOT_KEY)
+        self.wait_shown(window)
+        questions = page.wait_screen("Do you want to accept or decline?")
+        self.shot("questions")
+
+        with open(calls) as f:
+            self.assertEqual(f.read().split("\n"), [f"-i -o -x {capture_file}", ""])
+        captured = [r["value"] for r in page.reports("event") if r["value"]["event"] == "screenshot-captured"]
+        self.assertEqual([c["payload"] for c in captured], [capture_file])
+        sent = self.service.draft_creates()
+        self.assertEqual(sent, [{"ocrText": CHAT_TEXT, "outputLanguage": "auto", "uiLanguage": "en"}])
+        # The service's requests carry the session of the sign-in link.
+        self.assertEqual(self.service.calls("draft.create")[0]["headers"]["authorization"], f"Bearer {token}")
+        self.assertIn(CHAT_TEXT[:40], questions["text"])
+
+        page.order("click", name="Accept")
+        page.order("fill", placeholder="Type your answer... (optional)", value=ANSWER)
+        page.order("click", name="Generate draft")
+        editor = page.wait_screen("Copy to clipboard")
+        self.assertEqual(self.service.draft_creates()[1], {
+            "ocrText": CHAT_TEXT, "outputLanguage": "en", "uiLanguage": "en",
+            "clarificationAnswers": ["Accept", ANSWER], "clarificationRound": 1})
+        draft = editor["draft"]
+        self.assertIn(f"Answers (round 1): Accept | {ANSWER}", draft)
+        self.shot("draft")
+
+        page.click_by_pointer(window, editor, "Copy to clipboard")
+        page.wait_screen("Copied to clipboard!")
+        self.shot("copied")
+        clipboard = wait_for(lambda: subprocess.run(
+            ["xclip", "-o", "-selection", "clipboard"], env=self.desktop.env, capture_output=True, text=True).stdout,
+            what="the clipboard to hold text")
+        self.assertEqual(clipboard, draft)
+
+
+if __name__ == "__main__":
+    main()
