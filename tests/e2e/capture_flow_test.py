@@ -18,11 +18,11 @@ class CaptureFlowTest(ProgramTest):
     def test_capture_to_copied_draft(self):
         page, window = self.start_page()
         page.wait_screen("Send code")
-        self.shot("signed-out")
+        self.shot("signed-out", window)
         token = self.service.session(self.EMAIL)
         page.sign_in_by_link(token)
         page.wait_screen("Ready to capture context.")
-        self.shot("signed-in")
+        self.shot("signed-in", window)
 
         chat = os.path.join(self.desktop.root, "chat.png")
         render_chat(chat, CHAT_LINES)
@@ -34,7 +34,7 @@ class CaptureFlowTest(ProgramTest):
         self.desktop.xdotool("key", HOT_KEY)
         self.wait_shown(window)
         questions = page.wait_screen("Do you want to accept or decline?")
-        self.shot("questions")
+        self.shot("questions", window)
 
         with open(calls) as f:
             self.assertEqual(f.read().split("\n"), [f"-i -o -x {capture_file}", ""])
@@ -55,11 +55,11 @@ class CaptureFlowTest(ProgramTest):
             "clarificationAnswers": ["Accept", ANSWER], "clarificationRound": 1})
         draft = editor["draft"]
         self.assertIn(f"Answers (round 1): Accept | {ANSWER}", draft)
-        self.shot("draft")
+        self.shot("draft", window)
 
         page.click_by_pointer(window, editor, "Copy to clipboard")
         page.wait_screen("Copied to clipboard!")
-        self.shot("copied")
+        self.shot("copied", window)
         clipboard = wait_for(lambda: subprocess.run(
             ["xclip", "-o", "-selection", "clipboard"], env=self.desktop.env, capture_output=True, text=True).stdout,
             what="the clipboard to hold text")

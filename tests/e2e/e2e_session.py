@@ -149,6 +149,12 @@ class Page:
         self.desktop.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
+def colours_in(desktop, window):
+    shown = subprocess.run(["import", "-window", window, "-format", "%k", "info:"], env=desktop.env,
+                           capture_output=True, text=True).stdout
+    return int(shown) if shown.isdigit() else 0
+
+
 def render_chat(path, lines, width=900):
     """A chat window's message: grey bubbles with dark text, one line each, on a white window."""
     draw, y = [], 60
@@ -187,7 +193,11 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(lambda: self.assertEqual(image_marks_in(self.service.requests()), []))
         self.shots = 0
 
-    def shot(self, step):
+    def shot(self, step, window=None):
+        """A screenshot of the display; with `window`, once that window shows more than a blank page
+        (a window just brought back may take a moment to be painted)."""
+        if window is not None:
+            wait_for(lambda: colours_in(self.desktop, window) > 2, what="the window to be painted")
         self.shots += 1
         name = f"{self.id().split('.')[-1]}-{self.shots:02d}-{step}.png"
         self.desktop.screenshot(os.path.join(self.ARTIFACTS, name))
