@@ -13,7 +13,7 @@ apt_packages=(
   libbrotli-dev brotli nlohmann-json3-dev libssl-dev libpng-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
-  x11-utils procps dbus-x11 fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
+  x11-utils procps dbus-x11 openbox fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
   chromium nodejs python3
 )
 

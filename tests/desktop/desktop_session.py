@@ -143,14 +143,15 @@ class Desktop:
         return int(fields["Width"]), int(fields["Height"])
 
     def main_window(self):
-        """The program's viewable window "quillory" (the tray icon is a small window of that name too)."""
-        return self._viewable_quillory(lambda width: width > 100)
+        """The program's viewable window, titled "quillory"."""
+        return self._viewable("^quillory$", lambda width: width > 100)
 
-    def tray_icon(self):
-        return self._viewable_quillory(lambda width: width <= 64)
+    def tray_icon(self, program="quillory"):
+        """The embedded tray icon of `program`: a small window named after the executable."""
+        return self._viewable(f"^{program}$", lambda width: width <= 64)
 
-    def _viewable_quillory(self, fits):
-        for w in self.windows("^quillory$"):
+    def _viewable(self, name, fits):
+        for w in self.windows(name):
             if self.map_state(w) == "IsViewable" and fits(self.geometry(w)[0]):
                 return w
         return None
@@ -168,6 +169,8 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+            if hasattr(proc, "log"):
+                proc.log.close()
         self.xvfb.terminate()
         self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)

@@ -69,7 +69,7 @@ class Service:
 
     def calls(self, procedure):
         """The requests that called `procedure` (their CORS preflights aside)."""
-        return [r for r in self.requests() if r["method"] == "POST" and f"/api/trpc/{procedure}" in r["url"]]
+        return [r for r in self.requests() if r["method"] != "OPTIONS" and f"/api/trpc/{procedure}" in r["url"]]
 
     def stop(self):
         if self.proc.poll() is None:
@@ -213,7 +213,8 @@ class ProgramTest(unittest.TestCase):
     def signed_in_page(self, env=None):
         page, window = self.start_page(env)
         page.wait_screen("Send code")
-        page.sign_in_by_link(self.service.session(self.EMAIL))
+        self.token = self.service.session(self.EMAIL)
+        page.sign_in_by_link(self.token)
         page.wait_screen("Ready to capture context.")
         return page, window
 

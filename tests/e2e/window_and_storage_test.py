@@ -1,0 +1,87 @@
+"""The window's ways back and the page's memory, on the real program: the tray's click and its
+"Show Window", a second launch that unminimises, and the session token and language that local
+storage keeps across a restart ended by "Quit"."""
+
+import os
+import subprocess
+
+from e2e_session import ProgramTest, main, wait_for
+
+
+class WindowAndStorageTest(ProgramTest):
+    def start_program(self):
+        proc = self.desktop.start([self.QUILLORY])
+        return proc, wait_for(self.desktop.main_window, what="the window 'quillory'")
+
+    def xprop(self, window, name):
+        return subprocess.run(["xprop", "-id", window, name], env=self.desktop.env, capture_output=True,
+                              text=True).stdout
+
+    def open_tray_menu(self, program="quillory"):
+        icon = wait_for(lambda: self.desktop.tray_icon(program), what="the tray icon to be embedded")
+        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
+        wait_for(lambda: any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.xprop(w, "_NET_WM_WINDOW_TYPE")
+                             for w in self.desktop.xdotool("search", "--onlyvisible", "--name", f"^{program}$").split()),
+                 what="the tray menu to open")
+
+    def choose_from_tray_menu(self, position, program):
+        """Opens the menu and takes its item at `position` (1: "Show Window", 2: "Quit") by keyboard."""
+        self.open_tray_menu(program)
+        self.desktop.xdotool("key", *["Down"] * position, "Return")
+
+    def test_tray_click_and_show_window_bring_the_hidden_window_back(self):
+        _, window = self.start_program()
+        self.hide(window)
+        self.open_tray_menu()
+        self.wait_shown(window, "a tray click to bring the window back")
+        self.desktop.xdotool("key", "Escape")
+
+        # The click that opens the menu shows the window too, so it is taken off the screen again
+        # with the menu open; not by a close request, which the menu's grab holds back.
+        self.open_tray_menu()
+        self.desktop.xdotool("windowunmap", window)
+        wait_for(lambda: self.desktop.map_state(window) == "IsUnMapped", what="the window to leave the screen")
+        self.shot("tray-menu")
+        self.desktop.xdotool("key", "Down", "Return")
+        self.wait_shown(window, '"Show Window" to bring the window back')
+        self.shot("shown-from-menu", window)
+
+    def test_second_launch_unminimises(self):
+        self.desktop.start_window_manager()
+        proc, window = self.start_program()
+        self.desktop.xdotool("windowminimize", window)
+        wait_for(lambda: "Iconic" in self.xprop(window, "WM_STATE"), what="the window to be minimised")
+        self.shot("minimised")
+
+        status, output = self.desktop.run([self.QUILLORY])
+        self.assertEqual(status, 0, output)
+        wait_for(lambda: "Normal" in self.xprop(window, "WM_STATE"), what="the window to be unminimised")
+        self.wait_shown(window)
+        self.assertNotIn("_NET_WM_STATE_HIDDEN", self.xprop(window, "_NET_WM_STATE"))
+        self.shot("unminimised", window)
+        self.assertIsNone(proc.poll())
+
+    def test_token_and_language_outlive_a_restart(self):
+        page, window = self.signed_in_page()
+        page.order("click", name="Settings")
+        page.order("select", value="de")
+        page.wait_screen("Bereit zum Erfassen.")
+        page.order("click", name="Schließen")
+        self.shot("german", window)
+        self.choose_from_tray_menu(2, os.path.basename(self.PROBE))
+        self.assertEqual(page.proc.wait(timeout=20), 0, page.output())
+
+        probes_before = len(self.service.calls("subscription.get"))
+        page, window = self.start_page()
+        self.assertEqual(page.reports("load")[0]["value"], {"token": self.token, "language": "de"})
+        page.wait_screen("Bereit zum Erfassen.")
+        self.shot("restarted", window)
+        # The start-up probe went out with the kept session and in the kept language.
+        probe = wait_for(lambda: self.service.calls("subscription.get")[probes_before:],
+                         what="the start-up probe")[0]
+        self.assertEqual(probe["headers"]["authorization"], f"Bearer {self.token}")
+        self.assertEqual(probe["headers"]["accept-language"], "de")
+
+
+if __name__ == "__main__":
+    main()
