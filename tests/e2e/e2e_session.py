@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 import unittest
 import urllib.request
@@ -149,6 +150,19 @@ class Page:
         self.desktop.xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
+def settle(desktop, window, quiet=1.0, timeout=10.0):
+    """Waits until the window's pixels have stayed the same for `quiet` seconds, or `timeout` passed."""
+    last, since = None, time.monotonic()
+    deadline = since + timeout
+    while time.monotonic() < deadline:
+        pixels = subprocess.run(["import", "-window", window, "rgb:-"], env=desktop.env, capture_output=True).stdout
+        if pixels != last:
+            last, since = pixels, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return
+        time.sleep(0.2)
+
+
 def colours_in(desktop, window):
     shown = subprocess.run(["import", "-window", window, "-format", "%k", "info:"], env=desktop.env,
                            capture_output=True, text=True).stdout
@@ -195,9 +209,10 @@ class ProgramTest(unittest.TestCase):
 
     def shot(self, step, window=None):
         """A screenshot of the display; with `window`, once that window shows more than a blank page
-        (a window just brought back may take a moment to be painted)."""
+        and has settled (painting and the page's fade-ins trail what the probe reports)."""
         if window is not None:
             wait_for(lambda: colours_in(self.desktop, window) > 2, what="the window to be painted")
+            settle(self.desktop, window)
         self.shots += 1
         name = f"{self.id().split('.')[-1]}-{self.shots:02d}-{step}.png"
         self.desktop.screenshot(os.path.join(self.ARTIFACTS, name))
