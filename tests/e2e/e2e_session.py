@@ -163,6 +163,15 @@ def settle(desktop, window, quiet=1.0, timeout=10.0):
         time.sleep(0.2)
 
 
+def start_probed(desktop, probe, launcher, env=None):
+    """The probe build on the desktop, its window shown and the probe listening; gives (page, window)."""
+    proc = desktop.start([probe], env=env)
+    page = Page(desktop, proc, launcher, env)
+    window = wait_for(desktop.main_window, what="the window 'quillory'")
+    wait_for(lambda: len(page.reports("listening")) == len(PROBED_EVENTS), what="the probe to listen")
+    return page, window
+
+
 def colours_in(desktop, window):
     shown = subprocess.run(["import", "-window", window, "-format", "%k", "info:"], env=desktop.env,
                            capture_output=True, text=True).stdout
@@ -218,12 +227,7 @@ class ProgramTest(unittest.TestCase):
         self.desktop.screenshot(os.path.join(self.ARTIFACTS, name))
 
     def start_page(self, env=None):
-        """The probe build on the desktop, its window shown; gives (page, window)."""
-        proc = self.desktop.start([self.PROBE], env=env)
-        page = Page(self.desktop, proc, self.QUILLORY, env)
-        window = wait_for(self.desktop.main_window, what="the window 'quillory'")
-        wait_for(lambda: len(page.reports("listening")) == len(PROBED_EVENTS), what="the probe to listen")
-        return page, window
+        return start_probed(self.desktop, self.PROBE, self.QUILLORY, env)
 
     def signed_in_page(self, env=None):
         page, window = self.start_page(env)
