@@ -77,7 +77,7 @@ def main():
             reports = [r for r in page.reports("screen") if "Generating draft..." in r["value"]["text"]]
             reports += [r for r in page.reports("fetch") if "draft.create" in r["value"]["url"]]
             has_text = min(r["at"] for r in reports if r["at"] / 1000 >= pressed) / 1000
-            page.wait_screen("Copy to clipboard")
+            page.wait_screen("Copy to clipboard", after=pressed)
             if run == 0:
                 continue  # the first press warms the caches
             for name, value in (("capture", written - pressed), ("reading", has_text - written),

@@ -9,8 +9,8 @@ import subprocess
 import sys
 import threading
 import time
-import urllib.parse
 import unittest
+import urllib.parse
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -110,12 +110,13 @@ class Page:
     def reports(self, what):
         return [r for r in probe_reports(self.output()) if r["what"] == what]
 
-    def wait_screen(self, text, timeout=60.0):
-        """The first screen report (of those so far, in order) that shows `text`."""
+    def wait_screen(self, text, timeout=60.0, after=0.0):
+        """The first screen report (made after the epoch time `after`) that shows `text`."""
         def shown():
             if self.proc.poll() is not None:
                 raise AssertionError(f"the program ended ({self.proc.returncode}):\n{self.output()[-3000:]}")
-            return next((r["value"] for r in self.reports("screen") if text in r["value"]["text"]), None)
+            return next((r["value"] for r in self.reports("screen")
+                         if r["at"] >= after * 1000 and text in r["value"]["text"]), None)
         try:
             return wait_for(shown, timeout=timeout, what=f"the page to show {text!r}")
         except AssertionError as error:
@@ -193,10 +194,6 @@ def copying_capture_tool(image, log):
     """A capture tool that logs its arguments and 'captures' `image` into its last argument at once."""
     return (f'#!/bin/sh\necho "$@" >> "{log}"\nfor last; do :; done\n'
             f'cp "{image}" "$last.part" && mv "$last.part" "$last"\n')
-
-
-def shot(desktop, artifacts, name):
-    desktop.screenshot(os.path.join(artifacts, name + ".png"))
 
 
 class ProgramTest(unittest.TestCase):
