@@ -12,10 +12,6 @@ from desktop_session import Desktop, probe_reports, wait_for
 
 QUILLORY, PROBE, REQUEST_CLOSE, ARTIFACTS = sys.argv[1:5]
 
-# Until the permission set is on main the empty authority refuses every "plugin:" command; then
-# these become {"ok": True, "value": "0.3.8"} and a listen answered with an event id.
-EXPECTED_VERSION_ANSWER = {"ok": False, "value": "Command plugin:app|version not allowed by ACL"}
-EXPECTED_LISTEN_REFUSAL = "Command plugin:event|listen not allowed by ACL"
 
 
 class DesktopTest(unittest.TestCase):
@@ -81,18 +77,15 @@ class DesktopTest(unittest.TestCase):
         wait_for(lambda: any(r["what"] == "version" for r in probe_reports(Desktop.output(proc))),
                  what="the version answer")
         version = [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "version"][0]
-        self.assertEqual(version, EXPECTED_VERSION_ANSWER)
+        self.assertEqual(version, {"ok": True, "value": "0.3.8"})
 
         status, output = self.desktop.run([QUILLORY, "quillory://auth/callback?token=t"])
         self.assertEqual(status, 0, output)
-        listen = by_kind["listen"]
-        if listen["ok"]:
-            event = wait_for(lambda: [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "event"],
-                             what="the deep-link event")[0]
-            self.assertEqual(event["event"], "deep-link://new-url")
-            self.assertEqual(event["payload"], ["quillory://auth/callback?token=t"])
-        else:
-            self.assertEqual(listen["value"], EXPECTED_LISTEN_REFUSAL)
+        self.assertTrue(by_kind["listen"]["ok"], by_kind["listen"])
+        event = wait_for(lambda: [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "event"],
+                         what="the deep-link event")[0]
+        self.assertEqual(event["event"], "deep-link://new-url")
+        self.assertEqual(event["payload"], ["quillory://auth/callback?token=t"])
 
 
 if __name__ == "__main__":
