@@ -1,6 +1,6 @@
 """Whole-program tests: the real program on a private X display with a tray host.
 
-Usage: desktop_test.py QUILLORY PROBE REQUEST_CLOSE ARTIFACTS_DIR
+Usage: desktop_test.py QUILLORY PROBE REQUEST_CLOSE HOLD_HOT_KEY ARTIFACTS_DIR
 """
 
 import os
@@ -10,7 +10,7 @@ import unittest
 
 from desktop_session import Desktop, probe_reports, wait_for
 
-QUILLORY, PROBE, REQUEST_CLOSE, ARTIFACTS = sys.argv[1:5]
+QUILLORY, PROBE, REQUEST_CLOSE, HOLD_HOT_KEY, ARTIFACTS = sys.argv[1:6]
 
 
 
@@ -67,6 +67,22 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
         self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
+
+    def test_a_taken_hot_key_stops_start_up(self):
+        holder = self.desktop.start([HOLD_HOT_KEY])
+        wait_for(lambda: "held" in Desktop.output(holder), what="the other program's grab")
+        status, output = self.desktop.run([QUILLORY])
+        self.assertNotEqual(status, 0)
+        self.assertIn("Failed to setup app: error encountered during setup hook: hot key", output)
+        self.assertIn("already taken", output)
+        self.assertIsNone(self.tray_icon(), "no tray icon after a failed registration")
+
+    def test_without_a_display_the_build_fails_with_101(self):
+        env = dict(self.desktop.env)
+        env.pop("DISPLAY")
+        done = subprocess.run([QUILLORY], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(done.returncode, 101, done.stderr)
+        self.assertIn("GTK could not be initialised", done.stderr)
 
     def test_page_sees_the_shell(self):
         proc, _ = self.start(PROBE)
