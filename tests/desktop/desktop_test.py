@@ -68,6 +68,14 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
 
+    def test_without_a_tray_host_the_program_still_runs(self):
+        self.desktop.tray.terminate()
+        self.desktop.tray.wait()
+        proc, _ = self.start()
+        self.desktop.xdotool("key", "shift+super+s")
+        wait_for(lambda: "DEBUG: launching screencapture" in Desktop.output(proc), what="the capture to start")
+        self.assertIsNone(proc.poll(), Desktop.output(proc))
+
     def test_a_taken_hot_key_stops_start_up(self):
         holder = self.desktop.start([HOLD_HOT_KEY])
         wait_for(lambda: "held" in Desktop.output(holder), what="the other program's grab")
