@@ -243,7 +243,7 @@ Result<std::unique_ptr<InstanceListener>> InstanceGuard::acquire(const std::file
   if (message.size() > kMaxLaunchBytes) return fail("the launch arguments are too long to hand over");
   // Two tries: a stale socket of a killed instance is removed, and a race with another first
   // launch is settled by whoever binds.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0;; ++attempt) {
     auto connected = hand_over(path, message);
     if (!connected) return connected.error();
     if (*connected == Connect::HandedOver) return std::unique_ptr<InstanceListener>();
@@ -252,7 +252,6 @@ Result<std::unique_ptr<InstanceListener>> InstanceGuard::acquire(const std::file
     if (fd) return std::unique_ptr<InstanceListener>(new InstanceListener(*fd, path, std::move(handler)));
     if (attempt == 1) return fd.error();
   }
-  return fail("unreachable");
 }
 
 }  // namespace shell::gtk

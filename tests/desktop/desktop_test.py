@@ -1,6 +1,6 @@
 """Whole-program tests: the real program on a private X display with a tray host.
 
-Usage: desktop_test.py QUILLORY PROBE REQUEST_CLOSE ARTIFACTS_DIR
+Usage: desktop_test.py QUILLORY PROBE REQUEST_CLOSE HOLD_HOT_KEY ARTIFACTS_DIR
 """
 
 import os
@@ -10,12 +10,8 @@ import unittest
 
 from desktop_session import Desktop, probe_reports, wait_for
 
-QUILLORY, PROBE, REQUEST_CLOSE, ARTIFACTS = sys.argv[1:5]
+QUILLORY, PROBE, REQUEST_CLOSE, HOLD_HOT_KEY, ARTIFACTS = sys.argv[1:6]
 
-# Until the permission set is on main the empty authority refuses every "plugin:" command; then
-# these become {"ok": True, "value": "0.3.8"} and a listen answered with an event id.
-EXPECTED_VERSION_ANSWER = {"ok": False, "value": "Command plugin:app|version not allowed by ACL"}
-EXPECTED_LISTEN_REFUSAL = "Command plugin:event|listen not allowed by ACL"
 
 
 class DesktopTest(unittest.TestCase):
@@ -72,6 +68,30 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
 
+    def test_without_a_tray_host_the_program_still_runs(self):
+        self.desktop.tray.terminate()
+        self.desktop.tray.wait()
+        proc, _ = self.start()
+        self.desktop.xdotool("key", "shift+super+s")
+        wait_for(lambda: "DEBUG: launching screencapture" in Desktop.output(proc), what="the capture to start")
+        self.assertIsNone(proc.poll(), Desktop.output(proc))
+
+    def test_a_taken_hot_key_stops_start_up(self):
+        holder = self.desktop.start([HOLD_HOT_KEY])
+        wait_for(lambda: "held" in Desktop.output(holder), what="the other program's grab")
+        status, output = self.desktop.run([QUILLORY])
+        self.assertNotEqual(status, 0)
+        self.assertIn("Failed to setup app: error encountered during setup hook: hot key", output)
+        self.assertIn("already taken", output)
+        self.assertIsNone(self.tray_icon(), "no tray icon after a failed registration")
+
+    def test_without_a_display_the_build_fails_with_101(self):
+        env = dict(self.desktop.env)
+        env.pop("DISPLAY")
+        done = subprocess.run([QUILLORY], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(done.returncode, 101, done.stderr)
+        self.assertIn("GTK could not be initialised", done.stderr)
+
     def test_page_sees_the_shell(self):
         proc, _ = self.start(PROBE)
         reports = wait_for(lambda: [r for r in probe_reports(Desktop.output(proc)) if r["what"] == "listen"] and
@@ -81,18 +101,15 @@ class DesktopTest(unittest.TestCase):
         wait_for(lambda: any(r["what"] == "version" for r in probe_reports(Desktop.output(proc))),
                  what="the version answer")
         version = [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "version"][0]
-        self.assertEqual(version, EXPECTED_VERSION_ANSWER)
+        self.assertEqual(version, {"ok": True, "value": "0.3.8"})
 
         status, output = self.desktop.run([QUILLORY, "quillory://auth/callback?token=t"])
         self.assertEqual(status, 0, output)
-        listen = by_kind["listen"]
-        if listen["ok"]:
-            event = wait_for(lambda: [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "event"],
-                             what="the deep-link event")[0]
-            self.assertEqual(event["event"], "deep-link://new-url")
-            self.assertEqual(event["payload"], ["quillory://auth/callback?token=t"])
-        else:
-            self.assertEqual(listen["value"], EXPECTED_LISTEN_REFUSAL)
+        self.assertTrue(by_kind["listen"]["ok"], by_kind["listen"])
+        event = wait_for(lambda: [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "event"],
+                         what="the deep-link event")[0]
+        self.assertEqual(event["event"], "deep-link://new-url")
+        self.assertEqual(event["payload"], ["quillory://auth/callback?token=t"])
 
 
 if __name__ == "__main__":
