@@ -104,6 +104,9 @@ class TesseractRecognizer final : public TextRecognizer {
     // Tesseract's progress notes would otherwise reach standard error.
     engine->SetVariable("debug_file", "/dev/null");
     engine->SetPageSegMode(tesseract::PSM_AUTO);
+    // Light-on-dark areas are inverted beforehand; a second, inverted reading of doubtful lines
+    // would only cost time.
+    engine->SetVariable("tessedit_do_invert", "0");
     tesseract::TessBaseAPI* kept = engine.get();
     engines_.emplace(language, std::move(engine));
     return kept;
