@@ -69,7 +69,8 @@ void invert_dark_backgrounds(Pix* grey) {
       const int low = GET_DATA_BYTE(lo, x), high = GET_DATA_BYTE(hi, x);
       const int contrast = high - low;
       // A window without contrast holds no text: plain background.
-      const int value = contrast < kMinTextContrast ? 255 : 255 * (high - static_cast<int>(GET_DATA_BYTE(line, x))) / contrast;
+      const int v = GET_DATA_BYTE(line, x);
+      const int value = contrast < kMinTextContrast ? 255 : 255 * (high - v) / contrast;
       SET_DATA_BYTE(line, x, value);
     }
   }
