@@ -7,7 +7,7 @@ cd "$root"
 
 bash tools/install.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j3
+cmake --build build -j"$(nproc)"
 
 service_pid=""
 stop_service() {

@@ -12,10 +12,17 @@
 namespace platform::tesseract_stand_in {
 namespace {
 
-// Half the side of the window whose mean grey decides whether a pixel lies on a dark background:
-// wide enough that the strokes of text hardly move the mean.
-constexpr int kBackgroundHalfWindow = 20;
+// Half the side of the window whose darkest and lightest pixels set the contrast of light text:
+// wide enough to hold both the text and its background.
+constexpr int kContrastHalfWindow = 20;
 constexpr int kDarkBackground = 128;
+// Dark backgrounds are the dark areas that remain once gaps of light strokes narrower than
+// kLightStroke are filled and everything thinner than kDarkArea (dark glyphs, even a whole line
+// of them) is removed: bubbles, bars and sidebars.
+constexpr int kLightStroke = 5;
+constexpr int kDarkArea = 25;
+constexpr int kMinTextContrast = 40;
+constexpr int kEdgeRim = 2;
 // Glyphs whose median height is below this many pixels are scaled up twice: screen text at one
 // pixel per point is too small for the recogniser's line models and loses its punctuation.
 constexpr int kSmallGlyphHeight = 24;
@@ -29,15 +36,44 @@ shell::Error unreadable(const std::string& path, const std::string& reason) {
   return shell::fail("cannot read the image \"" + path + "\": " + reason);
 }
 
-// Inverts the regions whose surroundings are dark (white text in a coloured bubble, pale text in
-// a dark sidebar) so that all text is dark on light.
-void invert_dark_regions(Pix* grey) {
-  PixPtr background(pixBlockconv(grey, kBackgroundHalfWindow, kBackgroundHalfWindow));
-  if (!background) return;
-  PixPtr dark(pixThresholdToBinary(background.get(), kDarkBackground));
-  PixPtr inverted(pixInvert(nullptr, grey));
-  if (!dark || !inverted) return;
-  pixCombineMasked(grey, inverted.get(), dark.get());
+// Inverts the dark backgrounds and the light text on them so that all text is dark on light, and
+// stretches them between the darkest and lightest pixels around: an inverted coloured bubble would
+// otherwise be a grey that a global threshold turns black, text and all. The areas are found as
+// shapes, not pixel by pixel, so that their edges stay where they are and leave no rim of the
+// wrong polarity next to the glyphs.
+void invert_dark_backgrounds(Pix* grey) {
+  PixPtr dark(pixThresholdToBinary(grey, kDarkBackground));
+  if (!dark || !pixCloseBrick(dark.get(), dark.get(), kLightStroke, kLightStroke)) return;
+  // Each dark shape that holds a core of kDarkArea is kept whole, rounded ends and all.
+  PixPtr shapes(pixOpenBrick(nullptr, dark.get(), kDarkArea, kDarkArea));
+  if (!shapes || !pixSeedfillBinary(shapes.get(), shapes.get(), dark.get(), 8)) return;
+  // The blended rim of a shape's edge would read as a bracket beside the text: it becomes background.
+  PixPtr rim(pixDilateBrick(nullptr, shapes.get(), 2 * kEdgeRim + 1, 2 * kEdgeRim + 1));
+  if (!rim) return;
+  constexpr int side = 2 * kContrastHalfWindow + 1;
+  PixPtr darkest(pixErodeGray(grey, side, side));
+  PixPtr lightest(pixDilateGray(grey, side, side));
+  if (!darkest || !lightest) return;
+  const int width = pixGetWidth(grey), height = pixGetHeight(grey);
+  for (int y = 0; y < height; ++y) {
+    const l_uint32* mask = pixGetData(shapes.get()) + y * pixGetWpl(shapes.get());
+    const l_uint32* lo = pixGetData(darkest.get()) + y * pixGetWpl(darkest.get());
+    const l_uint32* hi = pixGetData(lightest.get()) + y * pixGetWpl(lightest.get());
+    const l_uint32* around = pixGetData(rim.get()) + y * pixGetWpl(rim.get());
+    l_uint32* line = pixGetData(grey) + y * pixGetWpl(grey);
+    for (int x = 0; x < width; ++x) {
+      if (!GET_DATA_BIT(mask, x)) {
+        if (GET_DATA_BIT(around, x)) SET_DATA_BYTE(line, x, 255);
+        continue;
+      }
+      const int low = GET_DATA_BYTE(lo, x), high = GET_DATA_BYTE(hi, x);
+      const int contrast = high - low;
+      // A window without contrast holds no text: plain background.
+      const int v = GET_DATA_BYTE(line, x);
+      const int value = contrast < kMinTextContrast ? 255 : 255 * (high - v) / contrast;
+      SET_DATA_BYTE(line, x, value);
+    }
+  }
 }
 
 int median_glyph_height(Pix* grey) {
@@ -85,7 +121,7 @@ PixPtr prepare_for_recognition(Pix* image) {
   }
   PixPtr grey(pixConvertTo8(image, 0));
   if (!grey) return grey;
-  invert_dark_regions(grey.get());
+  invert_dark_backgrounds(grey.get());
   int resolution = kScreenResolution;
   const int glyph = median_glyph_height(grey.get());
   if (glyph > 0 && glyph < kSmallGlyphHeight) {

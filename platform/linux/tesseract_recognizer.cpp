@@ -6,7 +6,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-#include <map>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -18,15 +19,29 @@ namespace {
 
 using tesseract_stand_in::PixPtr;
 
-// Latin text is read first; a reading this sure of itself is kept. Otherwise the scripts of the
-// other languages that the interface speaks are tried and the surest reading wins.
-constexpr const char* kPrimaryLanguage = "eng";
-constexpr const char* kOtherLanguages[] = {"jpn", "kor", "chi_sim", "chi_tra"};
+// The languages that the interface speaks, Latin first. The page is read in the language that
+// read most lines of the previous image, as captures in a row tend to share it. A line read less
+// surely than kConfidentReading is read again in the other languages, and the surest reading wins,
+// so a page in another language still comes out right, if slower. The other scripts' models read
+// Latin text fairly surely and poorly, so a line that came out Latin in one of them is always read
+// again as Latin.
+constexpr const char* kLanguages[] = {"eng", "jpn", "kor", "chi_sim", "chi_tra"};
+constexpr std::size_t kLanguageCount = std::size(kLanguages);
+constexpr std::size_t kLatin = 0;
 constexpr float kConfidentReading = 0.6f;
+// Room around a line's box when it is read again, so that the recogniser sees the glyphs' edges
+// on background: with less, single glyphs came out wrong.
+constexpr int kLineMargin = 8;
 
-struct Reading {
-  std::vector<TextObservation> lines;
-  float mean_confidence = 0.0f;
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct LineReading {
+  std::string text;
+  float confidence = 0.0f;
+  Box box;
+  std::size_t language = 0;
 };
 
 // Tesseract's parallel sections oversubscribe small machines: on two cores its threads took
@@ -34,27 +49,50 @@ struct Reading {
 // library loads, so each calling thread turns parallel sections off for itself instead.
 void run_single_threaded() { omp_set_max_active_levels(0); }
 
-Reading read_lines(tesseract::TessBaseAPI& engine, Pix* image) {
-  engine.SetImage(image);
-  Reading reading;
+bool is_latin(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The current line of `line` as read in `language`; its text empty when it has none.
+LineReading reading_of(tesseract::ResultIterator& line, std::size_t language) {
+  LineReading reading;
+  reading.language = language;
+  std::unique_ptr<char[]> text(line.GetUTF8Text(tesseract::RIL_TEXTLINE));
+  if (!text) return reading;
+  reading.text = text.get();
+  // Tesseract ends each line with its line break; the reading is the line itself.
+  while (!reading.text.empty() && (reading.text.back() == '\n' || reading.text.back() == ' ')) reading.text.pop_back();
+  reading.confidence = line.Confidence(tesseract::RIL_TEXTLINE) / 100.0f;
+  line.BoundingBox(tesseract::RIL_TEXTLINE, &reading.box.left, &reading.box.top, &reading.box.right,
+                   &reading.box.bottom);
+  return reading;
+}
+
+// Every text line of the image that the engine holds, in reading order.
+std::vector<LineReading> read_page(tesseract::TessBaseAPI& engine, std::size_t language) {
+  std::vector<LineReading> lines;
+  engine.SetPageSegMode(tesseract::PSM_AUTO);
+  if (engine.Recognize(nullptr) != 0) return lines;
+  std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
+  if (!line) return lines;
+  do {
+    LineReading reading = reading_of(*line, language);
+    if (!reading.text.empty()) lines.push_back(std::move(reading));
+  } while (line->Next(tesseract::RIL_TEXTLINE));
+  return lines;
+}
+
+// The one line in `box` of the image that the engine holds.
+LineReading read_line(tesseract::TessBaseAPI& engine, std::size_t language, const Box& box, Pix* image) {
+  const int left = std::max(box.left - kLineMargin, 0), top = std::max(box.top - kLineMargin, 0);
+  engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+  engine.SetRectangle(left, top, std::min(box.right + kLineMargin, pixGetWidth(image)) - left,
+                      std::min(box.bottom + kLineMargin, pixGetHeight(image)) - top);
+  LineReading reading;
   if (engine.Recognize(nullptr) != 0) return reading;
   std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
-  float sum = 0.0f;
-  if (line) {
-    do {
-      std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-      if (!text) continue;
-      std::string string(text.get());
-      // Tesseract ends each line with its line break; the reading is the line itself.
-      while (!string.empty() && (string.back() == '\n' || string.back() == ' ')) string.pop_back();
-      if (string.empty()) continue;
-      const float confidence = line->Confidence(tesseract::RIL_TEXTLINE) / 100.0f;
-      sum += confidence;
-      reading.lines.push_back(TextObservation{{RecognizedText{std::move(string), confidence}}});
-    } while (line->Next(tesseract::RIL_TEXTLINE));
-  }
-  if (!reading.lines.empty()) reading.mean_confidence = sum / static_cast<float>(reading.lines.size());
-  engine.Clear();
+  if (line) reading = reading_of(*line, language);
+  reading.box = box;
   return reading;
 }
 
@@ -70,47 +108,75 @@ class TesseractRecognizer final : public TextRecognizer {
 
     std::lock_guard lock(mutex_);
     run_single_threaded();
-    auto primary = engine(kPrimaryLanguage);
-    if (!primary) return primary.error();
-    Reading best = read_lines(**primary, prepared.get());
-    if (best.lines.empty() || best.mean_confidence >= kConfidentReading) return TextObservations(std::move(best.lines));
-    for (const char* language : kOtherLanguages) {
-      auto other = engine(language);
-      if (!other) continue;  // that language's data is not installed: the others still count
-      Reading reading = read_lines(**other, prepared.get());
-      if (reading.mean_confidence > best.mean_confidence) best = std::move(reading);
-      if (best.mean_confidence >= kConfidentReading) break;
+    auto first = engine_holding(page_language_, prepared.get());
+    if (!first) return first.error();
+    std::vector<LineReading> lines = read_page(**first, page_language_);
+    std::size_t lines_read[kLanguageCount] = {};
+    std::vector<TextObservation> observations;
+    for (LineReading& line : lines) {
+      bool latin_unchecked = page_language_ != kLatin && is_latin(line.text);
+      for (std::size_t language = 0; language < kLanguageCount; ++language) {
+        if (language == page_language_) continue;
+        if (!latin_unchecked && line.confidence >= kConfidentReading) break;
+        latin_unchecked = false;  // Latin is the first language tried
+        auto other = engine_holding(language, prepared.get());
+        if (!other) continue;  // that language's data is not installed: the others still count
+        LineReading again = read_line(**other, language, line.box, prepared.get());
+        if (!again.text.empty() && again.confidence > line.confidence) line = std::move(again);
+      }
+      ++lines_read[line.language];
+      observations.push_back(TextObservation{{RecognizedText{std::move(line.text), line.confidence}}});
     }
-    return TextObservations(std::move(best.lines));
+    if (!lines.empty()) page_language_ = std::max_element(std::begin(lines_read), std::end(lines_read)) - lines_read;
+    // The image is not kept past its recognition.
+    for (auto& reader : engines_) {
+      if (reader) reader->Clear();
+    }
+    std::fill(std::begin(holds_image_), std::end(holds_image_), false);
+    return TextObservations(std::move(observations));
   }
 
   // Latin and Japanese text are the common case; the other scripts load on first need.
   void warm_up() override {
     std::lock_guard lock(mutex_);
     run_single_threaded();
-    (void)engine(kPrimaryLanguage);
-    (void)engine(kOtherLanguages[0]);
+    (void)engine(kLatin);
+    (void)engine(kLatin + 1);
   }
 
  private:
-  // The initialised engine for `language`, kept for the life of the process. Caller holds mutex_.
-  shell::Result<tesseract::TessBaseAPI*> engine(const std::string& language) {
-    if (auto found = engines_.find(language); found != engines_.end()) return found->second.get();
+  // The initialised engine for kLanguages[language], kept for the life of the process. Caller
+  // holds mutex_.
+  shell::Result<tesseract::TessBaseAPI*> engine(std::size_t language) {
+    if (engines_[language]) return engines_[language].get();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    if (engine->Init(nullptr, language.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-      return shell::fail("text recognition is not available: the Tesseract language data \"" + language +
-                         "\" cannot be loaded");
+    if (engine->Init(nullptr, kLanguages[language], tesseract::OEM_LSTM_ONLY) != 0) {
+      return shell::fail(std::string("text recognition is not available: the Tesseract language data \"") +
+                         kLanguages[language] + "\" cannot be loaded");
     }
     // Tesseract's progress notes would otherwise reach standard error.
     engine->SetVariable("debug_file", "/dev/null");
-    engine->SetPageSegMode(tesseract::PSM_AUTO);
-    tesseract::TessBaseAPI* kept = engine.get();
-    engines_.emplace(language, std::move(engine));
-    return kept;
+    // Light-on-dark areas are inverted beforehand; a second, inverted reading of doubtful lines
+    // would only cost time.
+    engine->SetVariable("tessedit_do_invert", "0");
+    engines_[language] = std::move(engine);
+    return engines_[language].get();
+  }
+
+  // That engine, holding `image` for this recognition. Caller holds mutex_.
+  shell::Result<tesseract::TessBaseAPI*> engine_holding(std::size_t language, Pix* image) {
+    auto found = engine(language);
+    if (found && !holds_image_[language]) {
+      (*found)->SetImage(image);
+      holds_image_[language] = true;
+    }
+    return found;
   }
 
   std::mutex mutex_;
-  std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> engines_;
+  std::unique_ptr<tesseract::TessBaseAPI> engines_[kLanguageCount];
+  bool holds_image_[kLanguageCount] = {};
+  std::size_t page_language_ = kLatin;
 };
 
 TextRecognizer* current = nullptr;

@@ -54,7 +54,13 @@ TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
       {"three_lines", "Are you free tonight?\nDinner at seven\nBring the tickets", kLatinFont, "black", "white",
        "Are you free tonight? Dinner at seven Bring the tickets"},
       {"white_on_blue", "See you at the station", kLatinFont, "white", "#1a73e8", "See you at the station"},
+      {"pale_on_dark", "Archived conversations", kLatinFont, "#b5bac1", "#1e1f22", "Archived conversations"},
       {"japanese", "明日の会議は三時からです", kCjkFont, "black", "white", "明日の会議は三時からです"},
+      // Read after a Japanese image: Latin lines must not keep the Japanese reading.
+      {"latin_after_japanese", "Yes, see you at the cafe near the station.\nNo problem, have a good evening.", kLatinFont,
+       "black", "white", "Yes, see you at the cafe near the station. No problem, have a good evening."},
+      {"latin_line_beside_japanese", "Inbox\n明日の会議は三時からです", kCjkFont, "black", "white",
+       "Inbox 明日の会議は三時からです"},
       {"transparent_background", "Window without a shadow", kLatinFont, "black", "none", "Window without a shadow"},
   };
   for (const auto& c : cases) {
