@@ -73,28 +73,38 @@ bool AppState::handle_core_command(std::string_view service, std::string_view co
   if (service == "window") return answer_window_query(command, inv);
   if (service != "event") return false;
 
+  // Answers an argument error; true when there was one.
+  auto refused = [&inv](const auto& result) {
+    if (result) return false;
+    inv.reject(result.error());
+    return true;
+  };
   if (command == "listen") {
     auto event = inv.arg<std::string>("event");
     auto handler = inv.arg<std::uint64_t>("handler");
-    if (!event) return inv.reject(event.error()), true;
-    if (!handler) return inv.reject(handler.error()), true;
-    if (!valid_event_name(*event)) return inv.reject(kInvalidEventName), true;
+    if (refused(event) || refused(handler)) return true;
+    if (!valid_event_name(*event)) {
+      inv.reject(kInvalidEventName);
+      return true;
+    }
     const std::uint32_t id = next_event_id++;
     page_listeners.push_back({*event, inv.window_label, static_cast<std::uint32_t>(*handler), id});
     inv.resolve(id);
   } else if (command == "unlisten") {
     auto event = inv.arg<std::string>("event");
     auto id = inv.arg<std::uint64_t>("eventId");
-    if (!event) return inv.reject(event.error()), true;
-    if (!id) return inv.reject(id.error()), true;
+    if (refused(event) || refused(id)) return true;
     std::erase_if(page_listeners, [&](const PageListener& l) {
       return l.id == *id && l.event == *event && l.label == inv.window_label;
     });
     inv.resolve(nullptr);
   } else if (command == "emit") {
     auto event = inv.arg<std::string>("event");
-    if (!event) return inv.reject(event.error()), true;
-    if (!valid_event_name(*event)) return inv.reject(kInvalidEventName), true;
+    if (refused(event)) return true;
+    if (!valid_event_name(*event)) {
+      inv.reject(kInvalidEventName);
+      return true;
+    }
     deliver(*event, inv.args.value("payload", Json()));
     inv.resolve(nullptr);
   } else {
@@ -126,11 +136,17 @@ bool AppState::answer_window_query(std::string_view command, const Invocation& i
   std::string label = inv.window_label;
   if (inv.args.is_object() && inv.args.contains("label")) {
     auto named = inv.arg<std::string>("label");
-    if (!named) return inv.reject(named.error()), true;
+    if (!named) {
+      inv.reject(named.error());
+      return true;
+    }
     label = *named;
   }
   auto info = backend.window_info(label);
-  if (!info) return inv.reject("window not found: " + label), true;
+  if (!info) {
+    inv.reject("window not found: " + label);
+    return true;
+  }
   inv.resolve(query->second(*info));
   return true;
 }

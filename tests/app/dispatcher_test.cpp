@@ -1,5 +1,12 @@
+// The program's own commands as the page invokes them.
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
+#include "config/context.h"
+#include "platform/testing/fake_text_recognizer.h"
 #include "shell/builder.h"
 #include "shell/testing/testing_backend.h"
 #include "src/commands.h"
@@ -7,20 +14,87 @@
 namespace {
 
 using shell::Json;
+using shell::testing::Answer;
 using shell::testing::TestingBackend;
 
-// Runs the dispatcher behind the shell's router, as the page reaches it.
-std::optional<shell::testing::Answer> invoke(const std::string& command, Json args,
-                                             std::string origin = "quillory-app://localhost") {
-  TestingBackend backend;
-  std::optional<shell::testing::Answer> answer;
-  backend.when_ready([&](TestingBackend& b) { answer = b.invoke("main", command, args, origin); });
-  shell::Context context;
-  context.config.app.windows = {shell::WindowConfig{}};
+struct Call {
+  const char* command;
+  Json args;
+  bool ok;
+  Json value;  // the answer; a string ending in "…" matches as a prefix
+};
+
+void PrintTo(const Call& call, std::ostream* os) { *os << call.command << " " << call.args.dump(); }
+
+// Invokes each call from the page of the window "main", with the dispatcher as the program installs it.
+std::vector<std::optional<Answer>> invoke_all(const std::vector<Call>& calls,
+                                              const std::string& origin = "quillory-app://localhost") {
   shell::Builder builder;
   builder.invoke_handler(quillory_app::dispatch_command);
-  std::move(builder).run(std::move(context), backend);
-  return answer;
+  TestingBackend backend;
+  std::vector<std::optional<Answer>> answers;
+  backend.when_ready([&](TestingBackend& b) {
+    for (const Call& call : calls) answers.push_back(b.invoke("main", call.command, call.args, origin));
+  });
+  (void)std::move(builder).run(quillory_app::run::inner(shell::no_assets()), backend);
+  return answers;
+}
+
+TEST(Dispatcher, AnswersEachCommandAsTheTableSays) {
+  platform::testing::FakeTextRecognizer recognizer;
+  recognizer.script(platform::TextObservations{{platform::TextObservation{{{"Hello", 0.95f}}}}});
+  const std::string ocr = "apple_vision_ocr";
+  const std::vector<Call> calls = {
+      {"greet", {{"name", "Ada"}}, true, "Hello, Ada!…"},
+      {"greet", {{"name", "Ada"}, {"path", "/tmp/x.png"}}, true, "Hello, Ada!…"},
+      {"greet", Json::object(), false, "invalid args `name` for command `greet`: command greet missing required key name"},
+      {"apple_vision_ocr", Json::object(), false,
+       "invalid args `path` for command `apple_vision_ocr`: command apple_vision_ocr missing required key path"},
+      {"apple_vision_ocr", {{"path", 42}}, false,
+       "invalid args `path` for command `apple_vision_ocr`: type must be string, but is number"},
+      {"apple_vision_ocr", {{"path", "/tmp/quillory_last_capture.png"}, {"name", "extra"}}, true,
+       {{"text", "Hello"}, {"confidence", 0.95}}},
+      {"Greet", {{"name", "Ada"}}, false, "Command Greet not found"},
+      {"windows_native_ocr", {{"path", "/tmp/x.png"}}, false, "Command windows_native_ocr not found"},
+      {"", Json::object(), false, "Command  not found"},
+      {"open_screen_recording_settings", {{"unused", true}}, true, nullptr},
+  };
+  const auto answers = invoke_all(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& call = calls[i];
+    ASSERT_TRUE(answers[i].has_value()) << ::testing::PrintToString(call);
+    EXPECT_EQ(answers[i]->ok, call.ok) << ::testing::PrintToString(call) << " -> " << answers[i]->value.dump();
+    const std::string expected = call.value.is_string() ? call.value.get<std::string>() : "";
+    if (expected.ends_with("…")) {
+      ASSERT_TRUE(answers[i]->value.is_string()) << ::testing::PrintToString(call);
+      EXPECT_TRUE(answers[i]->value.get<std::string>().starts_with(expected.substr(0, expected.size() - 3)))
+          << answers[i]->value.dump();
+    } else {
+      EXPECT_EQ(answers[i]->value, call.value) << ::testing::PrintToString(call);
+    }
+  }
+  // The argument errors stopped before recognition; only the well-formed call reached it.
+  EXPECT_EQ(recognizer.paths(), std::vector<std::string>{"/tmp/quillory_last_capture.png"});
+}
+
+TEST(Dispatcher, RecognitionErrorIsAnsweredAsItsText) {
+  platform::testing::FakeTextRecognizer recognizer;
+  recognizer.script(shell::fail("cannot read the image \"/tmp/gone.png\": No such file or directory"));
+  const auto answers = invoke_all({{"apple_vision_ocr", {{"path", "/tmp/gone.png"}}, false, nullptr}});
+  ASSERT_TRUE(answers.at(0).has_value());
+  EXPECT_FALSE(answers[0]->ok);
+  EXPECT_EQ(answers[0]->value, "cannot read the image \"/tmp/gone.png\": No such file or directory");
+}
+
+TEST(Dispatcher, OpenScreenRecordingSettingsAnswersNullEvenWithoutTheOpener) {
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "", 1);
+  const auto answers = invoke_all({{"open_screen_recording_settings", Json::object(), true, nullptr}});
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_TRUE(answers.at(0).has_value());
+  EXPECT_TRUE(answers[0]->ok);
+  EXPECT_TRUE(answers[0]->value.is_null());
 }
 
 TEST(Dispatcher, TheSettingsLinkIsTheSystemsScreenRecordingPage) {
@@ -32,10 +106,10 @@ TEST(Dispatcher, TheSettingsLinkIsTheSystemsScreenRecordingPage) {
 
 TEST(Dispatcher, OwnCommandsAreRefusedToPagesOfOtherOrigins) {
   for (const char* origin : {"https://example.invalid", "null", "quillory-app://localhost.evil", ""}) {
-    auto answer = invoke("greet", {{"name", "Ada"}}, origin);
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_FALSE(answer->ok) << origin;
-    EXPECT_EQ(answer->value, "Command greet not allowed by ACL") << origin;
+    const auto answers = invoke_all({{"greet", {{"name", "Ada"}}, false, nullptr}}, origin);
+    ASSERT_TRUE(answers.at(0).has_value());
+    EXPECT_FALSE(answers[0]->ok) << origin;
+    EXPECT_EQ(answers[0]->value, "Command greet not allowed by ACL") << origin;
   }
 }
 
