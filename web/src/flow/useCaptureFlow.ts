@@ -1,7 +1,7 @@
 // The capture-to-draft flow of the root component: its state, its start-up listeners and probe,
 // and the operations the views call.
 //
-// Answers arrive late and nothing is cancelled, so every capture, permission event, link
+// Answers arrive late and nothing is cancelled, so every capture, permission event, deep-link
 // sign-in and sign-out starts a new generation; an outcome is only applied while the generation
 // that made its request is still the newest. That keeps the newest capture's outcome on screen
 // and keeps a sign-out's return to idle from being undone by an older request.
