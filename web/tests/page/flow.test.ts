@@ -213,6 +213,15 @@ describe.each(PLATFORMS)("on the $name platform ($platform)", ({ name, platform,
     expect(opened.pageErrors).toEqual([]);
   });
 
+  test("a stored token that cannot stand in a header is dropped at start-up, and nothing is sent with it", async () => {
+    await service.clearRequests();
+    const { page, opened } = await openApp(harness, service, platform, "€");
+    await page.getByText("Create an account to get started").waitFor();
+    expect(await storedToken(page)).toBeNull();
+    expect((await service.requests()).filter((request) => request.url.startsWith("/api/trpc"))).toEqual([]);
+    expect(opened.pageErrors).toEqual([]);
+  });
+
   test("the permission notice asks for the settings page and closes to the ready panel", async () => {
     const { page } = await openApp(harness, service, platform, await service.mintSession(EMAIL));
     await page.getByText("Ready to capture context.").waitFor();
