@@ -106,5 +106,21 @@ TEST_F(CaptureFixture, PathOfANonUtf8TemporaryDirectoryCarriesReplacementCharact
   EXPECT_FALSE(std::filesystem::exists(lossy));
 }
 
+TEST_F(CaptureFixture, WithoutTMPDIRTheCaptureGoesToAFolderOnlyTheUserCanEnter) {
+  TempDir runtime;  // private, as the session's runtime folder is
+  ScopedEnv unset("TMPDIR", "");
+  ScopedEnv session("XDG_RUNTIME_DIR", runtime.path().string());
+  install_tool(R"(printf 'png' > "$4")");
+
+  const CaptureRun run = run_program([](TestingBackend& b) { capture_once(b); });
+
+  const auto folder = runtime.path() / "quillory" / "tmp";
+  ASSERT_EQ(run.emissions.size(), 1u);
+  EXPECT_EQ(run.emissions[0].payload, capture_file(folder).string());
+  EXPECT_TRUE(std::filesystem::exists(capture_file(folder)));
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace capture_testing
