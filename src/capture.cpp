@@ -94,8 +94,13 @@ void capture_screenshot_macos(const shell::App& app) {
   std::filesystem::remove(path, ignored);
 
   debug_line("launching screencapture -i -o -x -> " + path_text);
-  auto outcome = process::run_and_wait(platform::kCaptureTool, {"-i", "-o", "-x", path.native()});
+  const std::stop_token quitting = app.runtime().stop_token();
+  auto outcome = process::run_and_wait(platform::kCaptureTool, {"-i", "-o", "-x", path.native()}, quitting);
 
+  if (quitting.stop_requested()) {
+    debug_line("screencapture stopped: the program is quitting");
+    return;
+  }
   if (!outcome) {
     debug_line("failed to execute screencapture: " + outcome.error().message);
     return;
