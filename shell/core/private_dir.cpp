@@ -45,16 +45,22 @@ Result<Descriptor> open_directory(int at, const fs::path& path, int extra_flags)
   return fd;
 }
 
-// The runtime folder counts only as the specification of that variable has it: the user's own,
-// closed to everyone else.
-std::optional<Descriptor> runtime_base() {
+// A folder below which the private one is made, held open.
+struct Base {
+  fs::path path;
+  Descriptor fd;
+};
+
+// The runtime folder counts only when it is what that variable promises: the user's own, closed
+// to everyone else.
+std::optional<Base> runtime_base() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime == nullptr || runtime[0] != '/') return std::nullopt;
   auto fd = open_directory(AT_FDCWD, runtime, 0);
   if (!fd) return std::nullopt;
   struct stat info {};
   if (::fstat(fd->get(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return std::nullopt;
-  return std::move(*fd);
+  return Base{runtime, std::move(*fd)};
 }
 
 Result<fs::path> cache_folder() {
@@ -72,15 +78,17 @@ Result<fs::path> cache_folder() {
 
 // The cache folder lies in the user's home, where others cannot plant anything; it is created
 // when missing and must be the user's own.
-Result<Descriptor> cache_base(const fs::path& folder) {
+Result<Base> cache_base() {
+  auto folder = cache_folder();
+  if (!folder) return folder.error();
   std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  auto fd = open_directory(AT_FDCWD, folder, 0);
+  fs::create_directories(*folder, ignored);
+  auto fd = open_directory(AT_FDCWD, *folder, 0);
   if (!fd) return fd.error();
   struct stat info {};
-  if (::fstat(fd->get(), &info) != 0) return fail(system_error("cannot inspect " + folder.string()));
-  if (info.st_uid != ::getuid()) return fail(folder.string() + " belongs to another user");
-  return std::move(*fd);
+  if (::fstat(fd->get(), &info) != 0) return fail(system_error("cannot inspect " + folder->string()));
+  if (info.st_uid != ::getuid()) return fail(folder->string() + " belongs to another user");
+  return Base{std::move(*folder), std::move(*fd)};
 }
 
 // One level below `parent`, made and checked through the open parent, so that nothing can be
@@ -104,22 +112,18 @@ Result<Descriptor> private_level(const Descriptor& parent, const fs::path& name,
 
 Result<fs::path> private_directory(const fs::path& relative) {
   if (relative.empty() || relative.is_absolute()) return fail("not a relative folder name: " + relative.string());
-  fs::path path;
-  std::optional<Descriptor> at = runtime_base();
-  if (at) {
-    path = std::getenv("XDG_RUNTIME_DIR");
-  } else {
-    auto folder = cache_folder();
-    if (!folder) return folder.error();
-    auto base = cache_base(*folder);
-    if (!base) return base.error();
-    path = *folder;
-    at = std::move(*base);
+  std::optional<Base> base = runtime_base();
+  if (!base) {
+    auto cache = cache_base();
+    if (!cache) return cache.error();
+    base = std::move(*cache);
   }
+  fs::path path = base->path;
+  Descriptor at = std::move(base->fd);
   for (const fs::path& name : relative) {
     if (name == "." || name == ".." || name.empty()) return fail("not a plain folder name: " + relative.string());
     path /= name;
-    auto level = private_level(*at, name, path);
+    auto level = private_level(at, name, path);
     if (!level) return level.error();
     at = std::move(*level);
   }
