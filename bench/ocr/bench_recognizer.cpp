@@ -1,11 +1,27 @@
 #include "bench/ocr/bench_recognizer.h"
 
-#include "platform/text_recognition.h"
+#include <memory>
+#include <sstream>
+
+#include "platform/linux/line_recognizer.h"
 
 namespace bench {
+namespace {
+std::unique_ptr<platform::ScopedTextRecognizer> installed;
+std::unique_ptr<platform::LineRecognizer> own;
+}  // namespace
 
-// Before issue 12 the engines were loaded at start-up and kept for the process's life.
-void press_hot_key() { platform::text_recognizer().warm_up(); }
-void use_idle_seconds(int) {}
+void press_hot_key() { platform::text_recognizer().prepare(); }
+
+void use_own_recognizer(int idle_seconds, const std::string& models) {
+  auto options = platform::default_line_recognizer_options();
+  options.idle_release = std::chrono::seconds(idle_seconds);
+  std::istringstream names(models);
+  std::string name;
+  for (std::size_t i = 0; i < options.models.size() && std::getline(names, name, ','); ++i) options.models[i] = name;
+  installed.reset();
+  own = std::make_unique<platform::LineRecognizer>(options);
+  installed = std::make_unique<platform::ScopedTextRecognizer>(*own);
+}
 
 }  // namespace bench

@@ -10,7 +10,8 @@
 //     selection, then the first recognition of NAME, then the median of three later ones.
 //   ocr_bench memory CASES_DIR IDLE_SECONDS NAME...
 //     Resident memory of this process before any recognition, after recognising each NAME, and
-//     IDLE_SECONDS later.
+//     IDLE_SECONDS later, with a recogniser that frees its engines after half that time.
+//   --models=LATIN,JAPANESE,KOREAN,SIMPLIFIED,TRADITIONAL reads with those Tesseract models instead.
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -147,11 +148,19 @@ int memory(const std::string& folder, int idle_seconds, const std::vector<std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--models=", 0) == 0) {
+      bench::use_own_recognizer(180, arg.substr(9));
+    } else {
+      args.push_back(arg);
+    }
+  }
   if (args.size() == 4 && args[0] == "eval") return eval(std::max(1, std::atoi(args[1].c_str())), args[2], args[3]);
   if (args.size() == 4 && args[0] == "first") return first(args[1], args[2], std::atoi(args[3].c_str()));
   if (args.size() >= 4 && args[0] == "memory") {
-    bench::use_idle_seconds(std::atoi(args[2].c_str()) / 2);
+    bench::use_own_recognizer(std::atoi(args[2].c_str()) / 2, "");
     return memory(args[1], std::atoi(args[2].c_str()), {args.begin() + 3, args.end()});
   }
   std::fprintf(stderr,

@@ -17,7 +17,7 @@ class FakeTextRecognizer final : public TextRecognizer {
   void script(shell::Result<TextObservations> answer);
 
   shell::Result<TextObservations> recognize(const std::string& path) override;
-  void warm_up() override {}
+  void prepare() override {}
 
   // The paths asked for, in order.
   std::vector<std::string> paths() const;

@@ -1,0 +1,423 @@
+#include "platform/linux/line_recognizer.h"
+
+#include <leptonica/allheaders.h>
+#include <malloc.h>
+#include <omp.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+#include "platform/linux/reading_order.h"
+#include "platform/linux/tesseract_image.h"
+#include "platform/linux/text_detector.h"
+
+namespace platform {
+namespace {
+
+using tesseract_stand_in::LineBox;
+using tesseract_stand_in::PixPtr;
+
+constexpr std::size_t index_of(Script script) { return static_cast<std::size_t>(script); }
+constexpr Script kScripts[kScriptCount] = {Script::Latin, Script::Japanese, Script::SimplifiedChinese,
+                                           Script::TraditionalChinese, Script::Korean};
+
+// A reading at least this sure, in a script whose characters it holds, is taken as it is; a less
+// sure one is read again in the scripts that its characters suggest, and the surest reading wins.
+constexpr float kSureReading = 0.80f;
+// The captures whose scripts decide which engines load at a press and which script reads first.
+constexpr std::size_t kRememberedCaptures = 3;
+
+// Tesseract's parallel sections oversubscribe small machines (on two cores its threads took about
+// seven times as long as one), and here the lines already run in parallel: each thread that runs
+// an engine turns them off for itself, as the OpenMP runtime reads its thread limit only at load.
+void run_single_threaded() { omp_set_max_active_levels(0); }
+
+// What kinds of characters a reading holds.
+struct Census {
+  int latin = 0, kana = 0, hangul = 0, han = 0;
+
+  explicit Census(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+      for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+      i += length;
+      if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= 0xC0 && code <= 0x24F)) {
+        ++latin;
+      } else if (code >= 0x3040 && code <= 0x30FF) {
+        ++kana;
+      } else if ((code >= 0xAC00 && code <= 0xD7AF) || (code >= 0x1100 && code <= 0x11FF) ||
+                 (code >= 0x3130 && code <= 0x318F)) {
+        ++hangul;
+      } else if ((code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF)) {
+        ++han;
+      }
+    }
+  }
+  int cjk() const { return kana + hangul + han; }
+};
+
+struct Reading {
+  std::string text;
+  float confidence = -1.0f;  // below every real reading
+  Script script = Script::Latin;
+  bool read() const { return !text.empty(); }
+};
+
+// True when the reading holds the characters of the script that read it.
+bool fits_script(const Reading& reading) {
+  const Census census(reading.text);
+  if (census.latin == 0 && census.cjk() == 0) return true;  // digits and signs: any script reads them
+  switch (reading.script) {
+    case Script::Latin:
+      return census.cjk() == 0;
+    case Script::Japanese:
+      return census.kana + census.han > census.latin;
+    case Script::Korean:
+      return census.hangul > census.latin;
+    case Script::SimplifiedChinese:
+    case Script::TraditionalChinese:
+      return census.han > census.latin;
+  }
+  return true;
+}
+
+// Tesseract writes a space between some CJK characters; the system's recogniser does not.
+bool is_cjk_lead(const std::string& text, std::size_t at) {
+  return at < text.size() && static_cast<unsigned char>(text[at]) >= 0xE3 && static_cast<unsigned char>(text[at]) <= 0xED;
+}
+
+std::string tidy(std::string text) {
+  const auto first = text.find_first_not_of(" \n\t");
+  if (first == std::string::npos) return {};
+  text = text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\t') {
+      if (out.empty() || out.back() != ' ') out += ' ';
+      continue;
+    }
+    // A space between two CJK characters (each a three-byte sequence led by 0xE3…0xED) goes.
+    if (c == ' ' && out.size() >= 3 && is_cjk_lead(out, out.size() - 3) && is_cjk_lead(text, i + 1)) continue;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+LineRecognizerOptions default_line_recognizer_options() {
+  LineRecognizerOptions options;
+  options.detector_model = QUILLORY_DETECTOR_MODEL;
+  // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark.
+  options.models = {"Latin", "Japanese", "Hangul", "HanS", "HanT"};
+  return options;
+}
+
+// One line-reading thread's engines, one per script, loaded when first needed.
+struct LineRecognizer::Worker {
+  std::array<std::unique_ptr<tesseract::TessBaseAPI>, kScriptCount> engines;
+  std::array<bool, kScriptCount> unavailable{};
+
+  std::size_t held() const {
+    return static_cast<std::size_t>(std::count_if(engines.begin(), engines.end(), [](auto& e) { return e != nullptr; }));
+  }
+
+  tesseract::TessBaseAPI* engine(Script script, const LineRecognizerOptions& options) {
+    auto& engine = engines[index_of(script)];
+    if (engine || unavailable[index_of(script)]) return engine.get();
+    auto loaded = std::make_unique<tesseract::TessBaseAPI>();
+    // Tesseract's progress notes would otherwise reach standard error; light-on-dark lines are
+    // inverted beforehand, so its own second, inverted reading would only cost time.
+    std::vector<std::string> names{"debug_file", "tessedit_do_invert"}, values{"/dev/null", "0"};
+    if (loaded->Init(nullptr, options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
+                     &values, false) != 0) {
+      unavailable[index_of(script)] = true;  // that model is not installed: the others still read
+      return nullptr;
+    }
+    loaded->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engine = std::move(loaded);
+    return engine.get();
+  }
+
+  Reading read(Pix* line, Script script, const LineRecognizerOptions& options) {
+    Reading reading;
+    reading.script = script;
+    tesseract::TessBaseAPI* api = engine(script, options);
+    if (api == nullptr) return reading;
+    api->SetImage(line);
+    api->SetSourceResolution(pixGetXRes(line));
+    if (api->Recognize(nullptr) == 0) {
+      std::unique_ptr<char[]> text(api->GetUTF8Text());
+      if (text) reading.text = tidy(text.get());
+      if (reading.read()) reading.confidence = static_cast<float>(api->MeanTextConf()) / 100.0f;
+    }
+    api->Clear();
+    return reading;
+  }
+
+  // The line read first in the script expected, then, while doubtful, in the scripts that its
+  // characters suggest, then in the others; the surest reading.
+  Reading read_line(Pix* line, const std::vector<Script>& expected, const LineRecognizerOptions& options) {
+    std::array<bool, kScriptCount> tried{};
+    Reading best;
+    std::optional<Script> next = expected.front();
+    while (next) {
+      tried[index_of(*next)] = true;
+      Reading reading = read(line, *next, options);
+      if (reading.read() && reading.confidence > best.confidence) best = reading;
+      if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
+      next.reset();
+      const Census census(reading.text);
+      auto untried = [&](Script s) { return !tried[index_of(s)]; };
+      auto first_untried_of = [&](std::initializer_list<Script> among) -> std::optional<Script> {
+        for (Script s : expected) {
+          if (untried(s) && std::find(among.begin(), among.end(), s) != among.end()) return s;
+        }
+        return std::nullopt;
+      };
+      if (census.hangul > 0 && untried(Script::Korean)) {
+        next = Script::Korean;
+      } else if (census.kana > 0 && untried(Script::Japanese)) {
+        next = Script::Japanese;
+      } else if (census.han > 0) {
+        next = first_untried_of({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
+      } else if (census.latin > census.cjk() && untried(Script::Latin)) {
+        next = Script::Latin;
+      }
+      if (!next) {
+        for (Script s : expected) {
+          if (untried(s)) {
+            next = s;
+            break;
+          }
+        }
+      }
+    }
+    return best;
+  }
+};
+
+class LineRecognizer::Detector {
+ public:
+  std::unique_ptr<tesseract_stand_in::TextDetector> model;
+};
+
+LineRecognizer::LineRecognizer(LineRecognizerOptions options) : options_(std::move(options)) {
+  setMsgSeverity(L_SEVERITY_NONE);
+  unsigned workers = options_.workers;
+  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+  for (unsigned i = 0; i < workers; ++i) workers_.push_back(std::make_unique<Worker>());
+  housekeeper_ = std::thread([this] { housekeeping(); });
+}
+
+LineRecognizer::~LineRecognizer() {
+  {
+    std::lock_guard lock(orders_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  housekeeper_.join();
+  std::lock_guard lock(use_);
+  release();
+}
+
+void LineRecognizer::prepare() {
+  {
+    std::lock_guard lock(orders_);
+    load_ = true;
+  }
+  wake_.notify_all();
+}
+
+void LineRecognizer::touch() {
+  {
+    std::lock_guard lock(orders_);
+    loaded_ = true;
+    idle_at_ = std::chrono::steady_clock::now() + options_.idle_release;
+  }
+  wake_.notify_all();
+}
+
+void LineRecognizer::housekeeping() {
+  std::unique_lock lock(orders_);
+  for (;;) {
+    if (stop_) return;
+    if (load_) {
+      load_ = false;
+      lock.unlock();
+      {
+        std::lock_guard use(use_);
+        load_expected();
+      }
+      touch();
+      lock.lock();
+      continue;
+    }
+    if (loaded_ && std::chrono::steady_clock::now() >= idle_at_) {
+      lock.unlock();
+      {
+        std::lock_guard use(use_);
+        std::lock_guard again(orders_);
+        // A recognition or a press since the deadline was set moved it on.
+        if (!load_ && std::chrono::steady_clock::now() >= idle_at_) {
+          release();
+          loaded_ = false;
+        }
+      }
+      lock.lock();
+      continue;
+    }
+    if (loaded_) {
+      wake_.wait_until(lock, idle_at_);
+    } else {
+      wake_.wait(lock);
+    }
+  }
+}
+
+// The detector, and in every worker the engines of the scripts that the last captures read (Latin
+// when none has run yet), loaded at once, one thread per worker. Caller holds use_.
+void LineRecognizer::load_expected() {
+  std::array<bool, kScriptCount> wanted{};
+  wanted[index_of(Script::Latin)] = recent_.empty();
+  for (const auto& capture : recent_) {
+    for (Script script : capture) wanted[index_of(script)] = true;
+  }
+  std::vector<std::thread> loaders;
+  for (auto& worker : workers_) {
+    loaders.emplace_back([&, w = worker.get()] {
+      for (Script script : kScripts) {
+        if (wanted[index_of(script)]) (void)w->engine(script, options_);
+      }
+    });
+  }
+  if (!detector_) {
+    auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
+    if (model) {
+      detector_ = std::make_unique<Detector>();
+      detector_->model = std::move(*model);
+    }
+  }
+  for (auto& loader : loaders) loader.join();
+}
+
+// Everything that recognition loaded, given back to the system. Caller holds use_.
+void LineRecognizer::release() {
+  for (auto& worker : workers_) worker = std::make_unique<Worker>();
+  detector_.reset();
+  // Tesseract keeps its word lists in a process-wide cache until asked to drop the unused ones.
+  tesseract::TessBaseAPI::ClearPersistentCache();
+  malloc_trim(0);
+}
+
+std::size_t LineRecognizer::engines_held() const {
+  std::lock_guard lock(use_);
+  std::size_t held = 0;
+  for (const auto& worker : workers_) held += worker->held();
+  return held;
+}
+
+bool LineRecognizer::detector_held() const {
+  std::lock_guard lock(use_);
+  return detector_ != nullptr;
+}
+
+shell::Result<TextObservations> LineRecognizer::recognize(const std::string& path) {
+  auto image = tesseract_stand_in::read_image(path);
+  if (!image) return image.error();
+
+  std::lock_guard lock(use_);
+  struct Touch {
+    LineRecognizer& self;
+    ~Touch() { self.touch(); }
+  } touch_when_done{*this};
+  if (!detector_) {
+    auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
+    if (!model) return model.error();
+    detector_ = std::make_unique<Detector>();
+    detector_->model = std::move(*model);
+  }
+  const std::vector<LineBox> boxes = detector_->model->detect(image->get());
+  const auto lines = tesseract_stand_in::reading_order(boxes);
+
+  // The scripts by how many lines the last captures read in them; the rest in a fixed order.
+  std::array<double, kScriptCount> weight{};
+  double share = 1.0;
+  for (auto capture = recent_.rbegin(); capture != recent_.rend(); ++capture, share /= 2) {
+    for (std::size_t rank = 0; rank < capture->size(); ++rank) weight[index_of((*capture)[rank])] += share / (rank + 1);
+  }
+  std::vector<Script> expected(std::begin(kScripts), std::end(kScripts));
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](Script a, Script b) { return weight[index_of(a)] > weight[index_of(b)]; });
+
+  std::vector<Reading> readings(boxes.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&](Worker& worker) {
+    run_single_threaded();
+    for (std::size_t i = next++; i < boxes.size(); i = next++) {
+      PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
+      if (line) readings[i] = worker.read_line(line.get(), expected, options_);
+    }
+  };
+  std::vector<std::thread> threads;
+  const std::size_t helpers = std::min(workers_.size(), std::max<std::size_t>(boxes.size(), 1)) - 1;
+  for (std::size_t w = 1; w <= helpers; ++w) threads.emplace_back(work, std::ref(*workers_[w]));
+  work(*workers_[0]);
+  for (auto& thread : threads) thread.join();
+  const auto& unavailable = workers_[0]->unavailable;
+  if (!boxes.empty() && std::all_of(unavailable.begin(), unavailable.end(), [](bool u) { return u; })) {
+    return shell::fail("text recognition is not available: the Tesseract model \"" + options_.models[0] +
+                       "\" cannot be loaded");
+  }
+
+  std::vector<TextObservation> observations;
+  std::array<std::size_t, kScriptCount> lines_read{};
+  for (const auto& line : lines) {
+    std::string text;
+    float sum = 0.0f;
+    int parts = 0;
+    for (std::size_t i : line) {
+      const Reading& reading = readings[i];
+      if (!reading.read()) continue;
+      if (!text.empty()) text += ' ';
+      text += reading.text;
+      sum += reading.confidence;
+      ++parts;
+      ++lines_read[index_of(reading.script)];
+    }
+    if (parts > 0) observations.push_back(TextObservation{{RecognizedText{std::move(text), sum / parts}}});
+  }
+  std::vector<Script> used;
+  for (Script script : kScripts) {
+    if (lines_read[index_of(script)] > 0) used.push_back(script);
+  }
+  std::stable_sort(used.begin(), used.end(),
+                   [&](Script a, Script b) { return lines_read[index_of(a)] > lines_read[index_of(b)]; });
+  if (!used.empty()) {
+    recent_.push_back(std::move(used));
+    if (recent_.size() > kRememberedCaptures) recent_.erase(recent_.begin());
+  }
+  return TextObservations(std::move(observations));
+}
+
+// The recogniser in use: the desktop stand-in unless a test installed its own.
+namespace {
+TextRecognizer* current = nullptr;
+}
+
+TextRecognizer& text_recognizer() {
+  if (current) return *current;
+  // Never destroyed: the blocking pool may still be reading when the process exits.
+  static LineRecognizer* desktop = new LineRecognizer();
+  return *desktop;
+}
+
+ScopedTextRecognizer::ScopedTextRecognizer(TextRecognizer& replacement) : previous_(current) { current = &replacement; }
+ScopedTextRecognizer::~ScopedTextRecognizer() { current = previous_; }
+
+}  // namespace platform
