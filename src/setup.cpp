@@ -50,8 +50,8 @@ shell::Result<void> setup_app(shell::App& app, const shell::HotKey& hot_key) {
   if (auto registered = shortcuts->register_hot_key(hot_key); !registered) return registered;
 
   if (auto tray = build_tray(app); !tray) return tray;
-  // The recogniser loads nothing here: it loads at the hot-key press (Part 3.101's handler), so
-  // that the idle program holds no recognition models.
+  // The recogniser loads nothing here but at each hot-key press, so that the idle program holds no
+  // recognition models.
   return {};
 }
 
