@@ -24,4 +24,9 @@ void use_own_recognizer(int idle_seconds, const std::string& models) {
   installed = std::make_unique<platform::ScopedTextRecognizer>(*own);
 }
 
+void drop_own_recognizer() {
+  installed.reset();
+  own.reset();
+}
+
 }  // namespace bench

@@ -11,5 +11,7 @@ void press_hot_key();
 // when `models` is not empty, reads with those Tesseract models ("Latin,Japanese,Hangul,HanS,HanT":
 // Latin, Japanese, Korean, Simplified and Traditional Chinese), to measure other choices.
 void use_own_recognizer(int idle_seconds, const std::string& models);
+// Frees that recogniser: before the process ends, while Tesseract's own caches still stand.
+void drop_own_recognizer();
 
 }  // namespace bench

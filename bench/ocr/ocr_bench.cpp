@@ -157,12 +157,17 @@ int main(int argc, char** argv) {
       args.push_back(arg);
     }
   }
-  if (args.size() == 4 && args[0] == "eval") return eval(std::max(1, std::atoi(args[1].c_str())), args[2], args[3]);
-  if (args.size() == 4 && args[0] == "first") return first(args[1], args[2], std::atoi(args[3].c_str()));
-  if (args.size() >= 4 && args[0] == "memory") {
+  int status = 64;
+  if (args.size() == 4 && args[0] == "eval") {
+    status = eval(std::max(1, std::atoi(args[1].c_str())), args[2], args[3]);
+  } else if (args.size() == 4 && args[0] == "first") {
+    status = first(args[1], args[2], std::atoi(args[3].c_str()));
+  } else if (args.size() >= 4 && args[0] == "memory") {
     bench::use_own_recognizer(std::atoi(args[2].c_str()) / 2, "");
-    return memory(args[1], std::atoi(args[2].c_str()), {args.begin() + 3, args.end()});
+    status = memory(args[1], std::atoi(args[2].c_str()), {args.begin() + 3, args.end()});
   }
+  bench::drop_own_recognizer();
+  if (status != 64) return status;
   std::fprintf(stderr,
                "usage: ocr_bench eval RUNS CASES_DIR OUT.jsonl | first CASES_DIR NAME SELECT_MS |"
                " memory CASES_DIR IDLE_SECONDS NAME...\n");

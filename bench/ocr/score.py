@@ -3,9 +3,11 @@
 Latin-script cases: word accuracy, 1 - WER. CJK cases: character accuracy, 1 - CER with white space
 removed. Both after Unicode normalisation (NFKC), case folding and removing punctuation.
 
-Usage: python3 bench/ocr/score.py CASES_DIR RESULTS.jsonl
+Usage: python3 bench/ocr/score.py CASES_DIR RESULTS.jsonl [--show]
+  --show: the truth and the reading of every case below its target (0.97 words, 0.95 characters)
 """
 
+import difflib
 import json
 import statistics
 import sys
@@ -36,8 +38,21 @@ def accuracy(truth, read, kind):
     return max(0.0, 1.0 - distance(expected, got) / max(1, len(expected)))
 
 
+TARGET = {"words": 0.97, "characters": 0.95}
+
+
+def show(name, truth, read, kind):
+    split = (lambda t: normalise(t).split()) if kind == "words" else (lambda t: [c for c in normalise(t) if not c.isspace()])
+    a, b = split(truth), split(read)
+    print(f"--- {name}")
+    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+        if op != "equal":
+            print(f"    {op}: {' '.join(a[i1:i2])!r} -> {' '.join(b[j1:j2])!r}")
+
+
 def main():
     folder, results = sys.argv[1], sys.argv[2]
+    shows = []
     kinds = {}
     with open(f"{folder}/cases.tsv") as f:
         for line in f:
@@ -45,7 +60,7 @@ def main():
             kinds[name] = kind
     print(f"{'case':<16}{'kind':>6}{'acc':>7}{'cli':>7}{'api':>7}{'ms':>8}{'cli ms':>8}{'ratio':>7}"
           f"{'api ms':>8}{'ratio':>7}")
-    ratios, api_ratios, worst = [], [], {}
+    ratios, api_ratios, worst, times = [], [], {}, {"ours": [], "cli": [], "api": []}
     with open(results) as f:
         for line in f:
             r = json.loads(line)
@@ -56,13 +71,21 @@ def main():
             ratio = r["ours_ms"] / r["cli_ms"]
             api_ratio = r["ours_ms"] / r["api_ms"] if r["api_ms"] else float("nan")
             ratios.append(ratio)
+            for k in times:
+                times[k].append(r[f"{k}_ms"])
             api_ratios.append(api_ratio)
             worst[kind] = min(worst.get(kind, 1.0), acc[0])
+            if acc[0] < TARGET[kind]:
+                shows.append((r["name"], truth, r["ours"], kind))
             print(f"{r['name']:<16}{kind[:5]:>6}{acc[0]:>7.3f}{acc[1]:>7.3f}{acc[2]:>7.3f}{r['ours_ms']:>8.0f}"
                   f"{r['cli_ms']:>8.0f}{ratio:>7.2f}{r['api_ms']:>8.0f}{api_ratio:>7.2f}")
+    print("median ms: ours {:.0f} cli {:.0f} api {:.0f}".format(*(statistics.median(times[k]) for k in times)))
     print(f"median time ratio: cli {statistics.median(ratios):.2f} api {statistics.median(api_ratios):.2f}")
     for kind, value in sorted(worst.items()):
         print(f"lowest accuracy ({kind}): {value:.3f}")
+    if "--show" in sys.argv:
+        for case in shows:
+            show(*case)
 
 
 if __name__ == "__main__":

@@ -26,6 +26,10 @@ constexpr Script kScripts[kScriptCount] = {Script::Latin, Script::Japanese, Scri
 // A reading at least this sure, in a script whose characters it holds, is taken as it is; a less
 // sure one is read again in the scripts that its characters suggest, and the surest reading wins.
 constexpr float kSureReading = 0.80f;
+// A doubtful reading whose characters suggest no other script is read in every script (the first
+// model may have made up characters of its own script from another script's glyphs); one of digits
+// and signs only, which every model reads alike, only when it is below this.
+constexpr float kDoubtfulReading = 0.60f;
 // The captures whose scripts decide which engines load at a press and which script reads first.
 constexpr std::size_t kRememberedCaptures = 3;
 
@@ -67,6 +71,15 @@ struct Reading {
   bool read() const { return !text.empty(); }
 };
 
+// A box's surest reading, and its readings by both Chinese models when it was read by both: which
+// of the two a screen is written in is decided for the whole screen at once.
+struct BoxReading {
+  Reading best;
+  Reading simplified, traditional;
+};
+
+bool is_chinese(Script script) { return script == Script::SimplifiedChinese || script == Script::TraditionalChinese; }
+
 // True when the reading holds the characters of the script that read it.
 bool fits_script(const Reading& reading) {
   const Census census(reading.text);
@@ -85,9 +98,10 @@ bool fits_script(const Reading& reading) {
   return true;
 }
 
-// Tesseract writes a space between some CJK characters; the system's recogniser does not.
-bool is_cjk_lead(const std::string& text, std::size_t at) {
-  return at < text.size() && static_cast<unsigned char>(text[at]) >= 0xE3 && static_cast<unsigned char>(text[at]) <= 0xED;
+// Tesseract writes a space between some Chinese and Japanese characters (U+3000…U+9FFF: their
+// UTF-8 starts with 0xE3…0xE9); the system's recogniser does not. Korean keeps its spaces.
+bool is_han_or_kana_lead(const std::string& text, std::size_t at) {
+  return at < text.size() && static_cast<unsigned char>(text[at]) >= 0xE3 && static_cast<unsigned char>(text[at]) <= 0xE9;
 }
 
 std::string tidy(std::string text) {
@@ -101,11 +115,27 @@ std::string tidy(std::string text) {
       if (out.empty() || out.back() != ' ') out += ' ';
       continue;
     }
-    // A space between two CJK characters (each a three-byte sequence led by 0xE3…0xED) goes.
-    if (c == ' ' && out.size() >= 3 && is_cjk_lead(out, out.size() - 3) && is_cjk_lead(text, i + 1)) continue;
+    if (c == ' ' && out.size() >= 3 && is_han_or_kana_lead(out, out.size() - 3) && is_han_or_kana_lead(text, i + 1)) {
+      continue;
+    }
     out += c;
   }
   return out;
+}
+
+// The screen's Chinese lines in the variant whose model read all of them more surely: a screen is
+// written in one of the two, and either model alone reads the other's characters as its own forms.
+void choose_chinese_variant(std::vector<BoxReading>& readings) {
+  double simplified_lead = 0;
+  for (const BoxReading& box : readings) {
+    if (box.simplified.read() && box.traditional.read() && is_chinese(box.best.script)) {
+      simplified_lead += box.simplified.confidence - box.traditional.confidence;
+    }
+  }
+  for (BoxReading& box : readings) {
+    if (!box.simplified.read() || !box.traditional.read() || !is_chinese(box.best.script)) continue;
+    box.best = simplified_lead >= 0 ? box.simplified : box.traditional;
+  }
 }
 
 }  // namespace
@@ -113,8 +143,10 @@ std::string tidy(std::string text) {
 LineRecognizerOptions default_line_recognizer_options() {
   LineRecognizerOptions options;
   options.detector_model = QUILLORY_DETECTOR_MODEL;
-  // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark.
-  options.models = {"Latin", "Japanese", "Hangul", "HanS", "HanT"};
+  // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark; the Latin
+  // one with the interface's other Latin-script languages for the words it doubts (alone it reads
+  // "¡" as "į", and English alone drops the accents).
+  options.models = {"Latin+spa+fra+deu", "Japanese", "Hangul", "HanS", "HanT"};
   return options;
 }
 
@@ -160,45 +192,54 @@ struct LineRecognizer::Worker {
     return reading;
   }
 
-  // The line read first in the script expected, then, while doubtful, in the scripts that its
-  // characters suggest, then in the others; the surest reading.
-  Reading read_line(Pix* line, const std::vector<Script>& expected, const LineRecognizerOptions& options) {
+  // The line read first in the script expected, then in the scripts that its characters suggest
+  // while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
+  BoxReading read_line(Pix* line, const std::vector<Script>& expected, const LineRecognizerOptions& options) {
+    BoxReading box;
     std::array<bool, kScriptCount> tried{};
+    auto untried = [&](Script s) { return !tried[index_of(s)]; };
+    auto first_untried = [&](std::initializer_list<Script> among) -> std::optional<Script> {
+      for (Script s : expected) {
+        if (untried(s) && std::find(among.begin(), among.end(), s) != among.end()) return s;
+      }
+      return std::nullopt;
+    };
     Reading best;
     std::optional<Script> next = expected.front();
     while (next) {
       tried[index_of(*next)] = true;
       Reading reading = read(line, *next, options);
       if (reading.read() && reading.confidence > best.confidence) best = reading;
-      if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
-      next.reset();
+      if (reading.script == Script::SimplifiedChinese) box.simplified = reading;
+      if (reading.script == Script::TraditionalChinese) box.traditional = reading;
       const Census census(reading.text);
-      auto untried = [&](Script s) { return !tried[index_of(s)]; };
-      auto first_untried_of = [&](std::initializer_list<Script> among) -> std::optional<Script> {
-        for (Script s : expected) {
-          if (untried(s) && std::find(among.begin(), among.end(), s) != among.end()) return s;
-        }
-        return std::nullopt;
-      };
+      next.reset();
+      if (is_chinese(reading.script) && census.han > 0 && census.kana == 0) {
+        // Each Chinese model reads the other's characters too, as its own forms and often surely:
+        // the two readings of all such lines side by side tell simplified from traditional text.
+        next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese});
+        if (next) continue;
+      }
+      if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
       if (census.hangul > 0 && untried(Script::Korean)) {
         next = Script::Korean;
       } else if (census.kana > 0 && untried(Script::Japanese)) {
         next = Script::Japanese;
       } else if (census.han > 0) {
-        next = first_untried_of({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
+        next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
       } else if (census.latin > census.cjk() && untried(Script::Latin)) {
         next = Script::Latin;
       }
-      if (!next) {
-        for (Script s : expected) {
-          if (untried(s)) {
-            next = s;
-            break;
-          }
-        }
+      const Census best_census(best.text);
+      const bool letters = best_census.latin + best_census.cjk() > 0;
+      if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best) ||
+                    (letters && best.confidence < kSureReading))) {
+        next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
+                              Script::TraditionalChinese});
       }
     }
-    return best;
+    box.best = std::move(best);
+    return box;
   }
 };
 
@@ -355,7 +396,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   std::stable_sort(expected.begin(), expected.end(),
                    [&](Script a, Script b) { return weight[index_of(a)] > weight[index_of(b)]; });
 
-  std::vector<Reading> readings(boxes.size());
+  std::vector<BoxReading> readings(boxes.size());
   std::atomic<std::size_t> next{0};
   auto work = [&](Worker& worker) {
     run_single_threaded();
@@ -375,6 +416,8 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
                        "\" cannot be loaded");
   }
 
+  choose_chinese_variant(readings);
+
   std::vector<TextObservation> observations;
   std::array<std::size_t, kScriptCount> lines_read{};
   for (const auto& line : lines) {
@@ -382,7 +425,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     float sum = 0.0f;
     int parts = 0;
     for (std::size_t i : line) {
-      const Reading& reading = readings[i];
+      const Reading& reading = readings[i].best;
       if (!reading.read()) continue;
       if (!text.empty()) text += ' ';
       text += reading.text;

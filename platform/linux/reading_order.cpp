@@ -12,8 +12,9 @@ using Lines = std::vector<Indices>;
 // kMinColumnGap pixels: wider than the space between words or between a label and its value.
 constexpr int kColumnGapHeights = 2;
 constexpr int kMinColumnGap = 24;
-// Columns have text side by side: at least this many boxes of the left part share a row with a
-// box of the right part. A chat's bubbles never do, a mail's sender and date row does only once.
+// Columns have text side by side: at least this many boxes of the left part lie beside a box of
+// the right part, overlapping it vertically by at least a quarter of the smaller height (columns'
+// rows need not line up). A chat's bubbles never do, a mail's sender and date row does only once.
 constexpr std::size_t kSideBySideRows = 2;
 // A top bar is one row whose gap to the columns below is at least this share of its height.
 constexpr double kTopBarGap = 0.5;
@@ -28,6 +29,10 @@ bool same_row(const LineBox& a, const LineBox& b) {
   return 2 * vertical_overlap(a, b) > std::min(height_of(a), height_of(b));
 }
 
+bool beside(const LineBox& a, const LineBox& b) {
+  return 4 * vertical_overlap(a, b) >= std::min(height_of(a), height_of(b));
+}
+
 class Order {
  public:
   explicit Order(const std::vector<LineBox>& boxes) : boxes_(boxes) {
@@ -40,14 +45,10 @@ class Order {
   void read(const Indices& region, Lines& out) const {
     if (region.size() <= 1) return rows(region, out);
     Indices left, right;
-    if (split_columns(region, left, right)) {
-      read(left, out);
-      read(right, out);
-      return;
-    }
-    std::vector<Indices> bands = horizontal_bands(region);
+    const std::vector<Indices> bands = horizontal_bands(region);
+    // A top bar above columns: read first, then the columns below it. Its text may well lie above
+    // the gaps between the columns, which would otherwise put it into the first column.
     if (bands.size() > 1) {
-      // A top bar above columns: read first, then the columns below it.
       Indices rest;
       for (std::size_t i = 1; i < bands.size(); ++i) rest.insert(rest.end(), bands[i].begin(), bands[i].end());
       if (is_top_bar(bands[0], rest) && split_columns(rest, left, right)) {
@@ -56,10 +57,14 @@ class Order {
         read(right, out);
         return;
       }
-      for (const Indices& band : bands) read(band, out);
+    }
+    if (split_columns(region, left, right)) {
+      read(left, out);
+      read(right, out);
       return;
     }
-    rows(region, out);
+    if (bands.size() == 1) return rows(region, out);
+    for (const Indices& band : bands) read(band, out);
   }
 
  private:
@@ -89,7 +94,7 @@ class Order {
     std::size_t rows = 0;
     for (std::size_t i = 0; i < split && rows < kSideBySideRows; ++i) {
       for (std::size_t j = split; j < by_left.size(); ++j) {
-        if (same_row(boxes_[by_left[i]], boxes_[by_left[j]])) {
+        if (beside(boxes_[by_left[i]], boxes_[by_left[j]])) {
           ++rows;
           break;
         }
