@@ -1,4 +1,4 @@
-"""A slow recognition on the real program (its recogniser pauses eight seconds before reading): the
+"""A slow recognition on the real program (its recogniser pauses twenty seconds before reading): the
 page shows its reading panel meanwhile, and the window, the tray and the page go on answering;
 then the recognised text reaches the service as usual."""
 
