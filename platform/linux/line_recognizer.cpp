@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "platform/linux/reading_order.h"
@@ -30,6 +31,9 @@ constexpr float kSureReading = 0.80f;
 // model may have made up characters of its own script from another script's glyphs); one of digits
 // and signs only, which every model reads alike, only when it is below this.
 constexpr float kDoubtfulReading = 0.60f;
+// A doubtful Latin reading on a CJK screen gives way to the screen's script's reading of the line
+// when that is at most this much less sure.
+constexpr float kScreenScriptMargin = 0.15f;
 // The captures whose scripts decide which engines load at a press and which script reads first.
 constexpr std::size_t kRememberedCaptures = 3;
 
@@ -71,11 +75,11 @@ struct Reading {
   bool read() const { return !text.empty(); }
 };
 
-// A box's surest reading, and its readings by both Chinese models when it was read by both: which
-// of the two a screen is written in is decided for the whole screen at once.
+// A box's surest reading, and its reading by each model that read it: the screen as a whole then
+// decides between simplified and traditional Chinese, and for doubtful Latin lines on a CJK screen.
 struct BoxReading {
   Reading best;
-  Reading simplified, traditional;
+  std::array<Reading, kScriptCount> by_script;
 };
 
 bool is_chinese(Script script) { return script == Script::SimplifiedChinese || script == Script::TraditionalChinese; }
@@ -127,15 +131,38 @@ std::string tidy(std::string text) {
 // written in one of the two, and either model alone reads the other's characters as its own forms.
 void choose_chinese_variant(std::vector<BoxReading>& readings) {
   double simplified_lead = 0;
+  auto both = [](const BoxReading& box) {
+    return is_chinese(box.best.script) && box.by_script[index_of(Script::SimplifiedChinese)].read() &&
+           box.by_script[index_of(Script::TraditionalChinese)].read();
+  };
   for (const BoxReading& box : readings) {
-    if (box.simplified.read() && box.traditional.read() && is_chinese(box.best.script)) {
-      simplified_lead += box.simplified.confidence - box.traditional.confidence;
+    if (both(box)) {
+      simplified_lead += box.by_script[index_of(Script::SimplifiedChinese)].confidence -
+                         box.by_script[index_of(Script::TraditionalChinese)].confidence;
     }
   }
+  const Script variant = simplified_lead >= 0 ? Script::SimplifiedChinese : Script::TraditionalChinese;
   for (BoxReading& box : readings) {
-    if (!box.simplified.read() || !box.traditional.read() || !is_chinese(box.best.script)) continue;
-    box.best = simplified_lead >= 0 ? box.simplified : box.traditional;
+    if (both(box)) box.best = box.by_script[index_of(variant)];
   }
+}
+
+// The script in which most of the screen's characters were read.
+Script main_script(const std::vector<BoxReading>& readings) {
+  std::array<std::size_t, kScriptCount> characters{};
+  for (const BoxReading& box : readings) {
+    for (char c : box.best.text) characters[index_of(box.best.script)] += (c != ' ' && (c & 0xC0) != 0x80);
+  }
+  return static_cast<Script>(std::max_element(characters.begin(), characters.end()) - characters.begin());
+}
+
+// On a screen written in a CJK script, a short line of it that its model reads doubtfully (small
+// text, an unusual font) can come out of the Latin model as a few letters and signs just as
+// surely. Such a doubtful Latin reading with letters needs the screen's script to be read too.
+bool doubtful_latin_on(Script screen, const BoxReading& box) {
+  const Census census(box.best.text);
+  return screen != Script::Latin && box.best.script == Script::Latin && box.best.confidence < kSureReading &&
+         census.latin > 0;
 }
 
 }  // namespace
@@ -210,8 +237,7 @@ struct LineRecognizer::Worker {
       tried[index_of(*next)] = true;
       Reading reading = read(line, *next, options);
       if (reading.read() && reading.confidence > best.confidence) best = reading;
-      if (reading.script == Script::SimplifiedChinese) box.simplified = reading;
-      if (reading.script == Script::TraditionalChinese) box.traditional = reading;
+      box.by_script[index_of(reading.script)] = reading;
       const Census census(reading.text);
       next.reset();
       if (is_chinese(reading.script) && census.han > 0 && census.kana == 0) {
@@ -396,20 +422,24 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   std::stable_sort(expected.begin(), expected.end(),
                    [&](Script a, Script b) { return weight[index_of(a)] > weight[index_of(b)]; });
 
-  std::vector<BoxReading> readings(boxes.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&](Worker& worker) {
-    run_single_threaded();
-    for (std::size_t i = next++; i < boxes.size(); i = next++) {
-      PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
-      if (line) readings[i] = worker.read_line(line.get(), expected, options_);
-    }
+  // Runs `task` for boxes 0…count-1 on every worker at once, each with its own engines.
+  auto in_parallel = [&](std::size_t count, const std::function<void(Worker&, std::size_t)>& task) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&](Worker& worker) {
+      run_single_threaded();
+      for (std::size_t i = next++; i < count; i = next++) task(worker, i);
+    };
+    std::vector<std::thread> threads;
+    const std::size_t helpers = std::min(workers_.size(), std::max<std::size_t>(count, 1)) - 1;
+    for (std::size_t w = 1; w <= helpers; ++w) threads.emplace_back(work, std::ref(*workers_[w]));
+    work(*workers_[0]);
+    for (auto& thread : threads) thread.join();
   };
-  std::vector<std::thread> threads;
-  const std::size_t helpers = std::min(workers_.size(), std::max<std::size_t>(boxes.size(), 1)) - 1;
-  for (std::size_t w = 1; w <= helpers; ++w) threads.emplace_back(work, std::ref(*workers_[w]));
-  work(*workers_[0]);
-  for (auto& thread : threads) thread.join();
+  std::vector<BoxReading> readings(boxes.size());
+  in_parallel(boxes.size(), [&](Worker& worker, std::size_t i) {
+    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
+    if (line) readings[i] = worker.read_line(line.get(), expected, options_);
+  });
   const auto& unavailable = workers_[0]->unavailable;
   if (!boxes.empty() && std::all_of(unavailable.begin(), unavailable.end(), [](bool u) { return u; })) {
     return shell::fail("text recognition is not available: the Tesseract model \"" + options_.models[0] +
@@ -417,6 +447,20 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   }
 
   choose_chinese_variant(readings);
+  const Script screen = main_script(readings);
+  std::vector<std::size_t> doubtful;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (doubtful_latin_on(screen, readings[i])) doubtful.push_back(i);
+  }
+  in_parallel(doubtful.size(), [&](Worker& worker, std::size_t k) {
+    BoxReading& box = readings[doubtful[k]];
+    Reading& own = box.by_script[index_of(screen)];
+    if (!own.read()) {
+      PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[doubtful[k]]);
+      if (line) own = worker.read(line.get(), screen, options_);
+    }
+    if (own.read() && own.confidence + kScreenScriptMargin >= box.best.confidence) box.best = own;
+  });
 
   std::vector<TextObservation> observations;
   std::array<std::size_t, kScriptCount> lines_read{};
