@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,9 +28,9 @@ constexpr Script kScripts[kScriptCount] = {Script::Latin, Script::Japanese, Scri
 // A reading at least this sure, in a script whose characters it holds, is taken as it is; a less
 // sure one is read again in the scripts that its characters suggest, and the surest reading wins.
 constexpr float kSureReading = 0.80f;
-// A doubtful reading whose characters suggest no other script is read in every script (the first
-// model may have made up characters of its own script from another script's glyphs); one of digits
-// and signs only, which every model reads alike, only when it is below this.
+// A reading whose characters suggest no other script is read in every script when it is below
+// this, or when its characters do not fit its model: the first model may have made up characters of
+// its own script from another script's glyphs.
 constexpr float kDoubtfulReading = 0.60f;
 // A doubtful Latin reading on a CJK screen gives way to the screen's script's reading of the line
 // when that is at most this much less sure.
@@ -41,6 +42,9 @@ constexpr std::size_t kRememberedCaptures = 3;
 // seven times as long as one), and here the lines already run in parallel: each thread that runs
 // an engine turns them off for itself, as the OpenMP runtime reads its thread limit only at load.
 void run_single_threaded() { omp_set_max_active_levels(0); }
+
+struct Reading;
+void count_known_words(tesseract::TessBaseAPI& api, Reading& reading);
 
 // What kinds of characters a reading holds.
 struct Census {
@@ -72,6 +76,8 @@ struct Reading {
   std::string text;
   float confidence = -1.0f;  // below every real reading
   Script script = Script::Latin;
+  // Of its words of three letters or more, how many the model's word lists hold.
+  int words = 0, known_words = 0;
   bool read() const { return !text.empty(); }
 };
 
@@ -84,13 +90,28 @@ struct BoxReading {
 
 bool is_chinese(Script script) { return script == Script::SimplifiedChinese || script == Script::TraditionalChinese; }
 
+void count_known_words(tesseract::TessBaseAPI& api, Reading& reading) {
+  std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
+  if (!word) return;
+  do {
+    std::unique_ptr<char[]> text(word->GetUTF8Text(tesseract::RIL_WORD));
+    // Words of one or two letters are in every list.
+    if (!text || Census(text.get()).latin < 3) continue;
+    ++reading.words;
+    reading.known_words += word->WordIsFromDictionary() ? 1 : 0;
+  } while (word->Next(tesseract::RIL_WORD));
+}
+
 // True when the reading holds the characters of the script that read it.
 bool fits_script(const Reading& reading) {
   const Census census(reading.text);
   if (census.latin == 0 && census.cjk() == 0) return true;  // digits and signs: any script reads them
   switch (reading.script) {
     case Script::Latin:
-      return census.cjk() == 0;
+      // From other scripts' glyphs a Latin model makes up a few letters and signs, fairly surely,
+      // but seldom the words of its lists.
+      return census.cjk() == 0 && (reading.confidence >= kSureReading ||
+                                   (reading.words > 0 && 2 * reading.known_words >= reading.words));
     case Script::Japanese:
       return census.kana + census.han > census.latin;
     case Script::Korean:
@@ -170,10 +191,12 @@ bool doubtful_latin_on(Script screen, const BoxReading& box) {
 LineRecognizerOptions default_line_recognizer_options() {
   LineRecognizerOptions options;
   options.detector_model = QUILLORY_DETECTOR_MODEL;
-  // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark; the Latin
-  // one with the interface's other Latin-script languages for the words it doubts (alone it reads
-  // "¡" as "į", and English alone drops the accents).
-  options.models = {"Latin+spa+fra+deu", "Japanese", "Hangul", "HanS", "HanT"};
+  // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark. English
+  // alone drops the accents of the other languages; the Latin script model reads them, with the
+  // word lists of the interface's Latin-script languages (latin_ui, made at build time) and their
+  // own models for the words it doubts (alone it reads "¡" as "į").
+  options.tessdata = QUILLORY_TESSDATA;
+  options.models = {"latin_ui+spa+fra+deu", "Japanese", "Hangul", "HanS", "HanT"};
   return options;
 }
 
@@ -193,12 +216,19 @@ struct LineRecognizer::Worker {
     // Tesseract's progress notes would otherwise reach standard error; light-on-dark lines are
     // inverted beforehand, so its own second, inverted reading would only cost time.
     std::vector<std::string> names{"debug_file", "tessedit_do_invert"}, values{"/dev/null", "0"};
-    if (loaded->Init(nullptr, options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
+    if (loaded->Init(options.tessdata.c_str(), options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
                      &values, false) != 0) {
       unavailable[index_of(script)] = true;  // that model is not installed: the others still read
       return nullptr;
     }
     loaded->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // An engine's first reading sets up what every later one reuses: it is done here, at loading.
+    if (PixPtr blank{pixCreate(64, 32, 8)}) {
+      pixSetAllArbitrary(blank.get(), 255);
+      loaded->SetImage(blank.get());
+      (void)loaded->Recognize(nullptr);
+      loaded->Clear();
+    }
     engine = std::move(loaded);
     return engine.get();
   }
@@ -214,6 +244,7 @@ struct LineRecognizer::Worker {
       std::unique_ptr<char[]> text(api->GetUTF8Text());
       if (text) reading.text = tidy(text.get());
       if (reading.read()) reading.confidence = static_cast<float>(api->MeanTextConf()) / 100.0f;
+      count_known_words(*api, reading);
     }
     api->Clear();
     return reading;
@@ -256,10 +287,7 @@ struct LineRecognizer::Worker {
       } else if (census.latin > census.cjk() && untried(Script::Latin)) {
         next = Script::Latin;
       }
-      const Census best_census(best.text);
-      const bool letters = best_census.latin + best_census.cjk() > 0;
-      if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best) ||
-                    (letters && best.confidence < kSureReading))) {
+      if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best))) {
         next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
                               Script::TraditionalChinese});
       }
@@ -267,11 +295,6 @@ struct LineRecognizer::Worker {
     box.best = std::move(best);
     return box;
   }
-};
-
-class LineRecognizer::Detector {
- public:
-  std::unique_ptr<tesseract_stand_in::TextDetector> model;
 };
 
 LineRecognizer::LineRecognizer(LineRecognizerOptions options) : options_(std::move(options)) {
@@ -363,14 +386,17 @@ void LineRecognizer::load_expected() {
       }
     });
   }
-  if (!detector_) {
-    auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
-    if (model) {
-      detector_ = std::make_unique<Detector>();
-      detector_->model = std::move(*model);
-    }
-  }
+  (void)load_detector();  // a failure is reported by the recognition that needs it
   for (auto& loader : loaders) loader.join();
+}
+
+// Caller holds use_.
+shell::Result<void> LineRecognizer::load_detector() {
+  if (detector_) return {};
+  auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
+  if (!model) return model.error();
+  detector_ = std::move(*model);
+  return {};
 }
 
 // Everything that recognition loaded, given back to the system. Caller holds use_.
@@ -403,13 +429,8 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     LineRecognizer& self;
     ~Touch() { self.touch(); }
   } touch_when_done{*this};
-  if (!detector_) {
-    auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
-    if (!model) return model.error();
-    detector_ = std::make_unique<Detector>();
-    detector_->model = std::move(*model);
-  }
-  const std::vector<LineBox> boxes = detector_->model->detect(image->get());
+  if (auto loaded = load_detector(); !loaded) return loaded.error();
+  const std::vector<LineBox> boxes = detector_->detect(image->get());
   const auto lines = tesseract_stand_in::reading_order(boxes);
 
   // The scripts by how many lines the last captures read in them; the rest in a fixed order.

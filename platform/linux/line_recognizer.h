@@ -17,6 +17,10 @@
 
 namespace platform {
 
+namespace tesseract_stand_in {
+class TextDetector;
+}
+
 // The scripts read, each with its own Tesseract model.
 enum class Script { Latin, Japanese, Korean, SimplifiedChinese, TraditionalChinese };
 inline constexpr std::size_t kScriptCount = 5;
@@ -24,7 +28,8 @@ inline constexpr std::size_t kScriptCount = 5;
 struct LineRecognizerOptions {
   // The detector, rewritten for OpenCV at build time into the build tree.
   std::string detector_model;
-  // Tesseract's model for each script, in the order of Script, from Debian's data folder.
+  // The Tesseract data folder, and the model in it for each script, in the order of Script.
+  std::string tessdata;
   std::array<std::string, kScriptCount> models;
   // Engines and the detector are freed once no recognition has run for this long.
   std::chrono::milliseconds idle_release{std::chrono::minutes(3)};
@@ -53,10 +58,10 @@ class LineRecognizer final : public TextRecognizer {
 
  private:
   struct Worker;
-  class Detector;
 
   void housekeeping();
   void load_expected();
+  shell::Result<void> load_detector();
   void release();
   void touch();
 
@@ -64,7 +69,7 @@ class LineRecognizer final : public TextRecognizer {
   // Held by a recognition, by loading and by releasing: they never overlap.
   mutable std::mutex use_;
   std::vector<std::unique_ptr<Worker>> workers_;
-  std::unique_ptr<Detector> detector_;
+  std::unique_ptr<tesseract_stand_in::TextDetector> detector_;
   // The scripts that the last captures read, most lines first: read first, loaded at a press.
   std::vector<std::vector<Script>> recent_;
 

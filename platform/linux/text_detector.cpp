@@ -26,6 +26,9 @@ constexpr int kMinSide = 3;
 // The model marks a shrunk core of each line; it grows back by area × r / perimeter. With 1.6 the
 // tops of letters were cut; 2.0 gives Tesseract the whole glyphs.
 constexpr double kUnclipRatio = 2.0;
+// The size of the first run, at loading: large enough that the layers' buffers and the thread pool
+// are set up as a capture needs them.
+constexpr int kWarmUpSide = 20 * kSideStep;
 
 int step_side(double side) {
   return std::max(kSideStep, static_cast<int>(std::lround(side / kSideStep)) * kSideStep);
@@ -90,7 +93,7 @@ shell::Result<std::unique_ptr<TextDetector>> TextDetector::load(const std::strin
   // The first run of a network prepares its layers and takes several times as long as a later one:
   // it is done here, on a small image, so that loading at the press covers it.
   try {
-    const int dims[] = {1, 3, 2 * kSideStep, 2 * kSideStep};
+    const int dims[] = {1, 3, kWarmUpSide, kWarmUpSide};
     net->net.setInput(cv::Mat(4, dims, CV_32F, cv::Scalar(0)));
     (void)net->net.forward();
   } catch (const cv::Exception& error) {
