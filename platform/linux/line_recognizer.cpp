@@ -513,19 +513,4 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   return TextObservations(std::move(observations));
 }
 
-// The recogniser in use: the desktop stand-in unless a test installed its own.
-namespace {
-TextRecognizer* current = nullptr;
-}
-
-TextRecognizer& text_recognizer() {
-  if (current) return *current;
-  // Never destroyed: the blocking pool may still be reading when the process exits.
-  static LineRecognizer* desktop = new LineRecognizer();
-  return *desktop;
-}
-
-ScopedTextRecognizer::ScopedTextRecognizer(TextRecognizer& replacement) : previous_(current) { current = &replacement; }
-ScopedTextRecognizer::~ScopedTextRecognizer() { current = previous_; }
-
 }  // namespace platform
