@@ -63,8 +63,8 @@ for line in lines("ocr"):
     case = re.match(r"(\S+)\s+(words|chara)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+(\d+)\s+(\d+)\s+[\d.]+\s+(\d+)", line)
     if case:
         name, kind, ours, cli = case.group(1), case.group(2), float(case.group(3)), float(case.group(4))
-        measure = f"{name} {'word' if kind == 'words' else 'char'} accuracy"
-        rows.append(("recognition", measure, ours, "tesseract tool", cli, ours / cli if cli else float("nan")))
+        measure = f"{name} {'word' if kind == 'words' else 'char'} accuracy (%)"
+        rows.append(("recognition", measure, 100 * ours, "tesseract tool", 100 * cli, ours / cli if cli else float("nan")))
         continue
     found = re.match(r"median ms: ours (\d+) cli (\d+) api (\d+)", line)
     if found:
