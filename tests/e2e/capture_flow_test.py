@@ -1,7 +1,8 @@
-"""The road of one capture on the real program: signed in by a link through a second launch, the hot
-key runs the capture tool, the window comes forward, the page has the capture read through
-"apple_vision_ocr", the service is asked, the questions are answered and the draft is copied to the
-clipboard by a real click."""
+"""The road of one capture on the real program: signed in by a link through a second launch (and
+the user's confirmation), the hot key runs the capture tool, the window comes forward, the page has
+the capture read through "apple_vision_ocr", the service is asked, the questions are answered and
+the draft is copied to the clipboard by a real click. And what another program's sign-in links can
+do to a working session: nothing, until the user confirms."""
 
 import os
 import subprocess
@@ -64,6 +65,29 @@ class CaptureFlowTest(ProgramTest):
             ["xclip", "-o", "-selection", "clipboard"], env=self.desktop.env, capture_output=True, text=True).stdout,
             what="the clipboard to hold text")
         self.assertEqual(clipboard, draft)
+
+    def test_foreign_links_replace_the_session_only_when_confirmed(self):
+        page, window = self.signed_in_page()
+
+        refused = page.open_sign_in_link("\u20ac", shows="This sign-in link is invalid or has expired.")
+        self.assertEqual(refused["token"], self.token)
+        self.assertEqual(page.answer_card("Close")["token"], self.token)
+
+        foreign = self.service.session("mallory@example.com")
+        question = page.open_sign_in_link(foreign)
+        self.assertIn("You will be signed in as mallory@example.com", question["dialog"])
+        self.assertIn("You will be signed out of your current account.", question["dialog"])
+        self.assertEqual(question["token"], self.token)
+        self.shot("foreign-link", window)
+        self.assertEqual(page.answer_card("Cancel")["token"], self.token)
+        # Only the lookup of the link went out with the foreign token.
+        carrying = [(r["method"], r["url"]) for r in self.service.requests()
+                    if r["headers"].get("authorization") == f"Bearer {foreign}"]
+        self.assertEqual(carrying, [("GET", "/api/auth/get-session")])
+
+        page.open_sign_in_link(foreign)
+        self.assertEqual(page.answer_card("Sign in")["token"], foreign)
+        page.wait_screen("Ready to capture context.")
 
 
 if __name__ == "__main__":

@@ -129,8 +129,24 @@ class Page:
         if status != 0:
             raise AssertionError(f"a second launch with {args} ended with {status}:\n{output}")
 
-    def sign_in_by_link(self, token):
+    def open_sign_in_link(self, token, shows="Sign in with this link?"):
+        """A second launch with a sign-in link; gives the screen of the card it brings up."""
+        after = time.time()
         self.launch_again("quillory://auth/callback?" + urllib.parse.urlencode({"token": token}))
+        return self.wait_screen(shows, after=after)
+
+    def answer_card(self, button):
+        """Presses `button` on the card a sign-in link brought up; gives the screen once it is gone."""
+        after = time.time()
+        self.order("click", name=button)
+        return wait_for(lambda: next((r["value"] for r in self.reports("screen")
+                                      if r["at"] >= after * 1000 and r["value"]["dialog"] is None), None),
+                        what=f"the card to close after {button!r}")
+
+    def sign_in_by_link(self, token):
+        """Opens a sign-in link and confirms the question it brings up."""
+        self.open_sign_in_link(token)
+        self.answer_card("Sign in")
 
     def order(self, action, **params):
         link = f"quillory://probe/{action}?" + urllib.parse.urlencode(params)

@@ -1,12 +1,14 @@
 // The whole-program tests' eyes and hands in the page. It reports on the console (which the probe
 // build sends to standard output) as lines "QUILLORY-PROBE {what, at, value}":
 //   "load"    the stored token and language when the page starts
-//   "screen"  what the page shows (text, buttons with their places, the draft area) on each change
+//   "screen"  what the page shows (text, the open dialog's text, buttons with their places, the draft
+//             area) and the stored token, on each change
 //   "event"   every native event the page can receive
 //   "fetch"   each request to the web service, when the page hands it over
 // and takes orders through sign-in-scheme links that a second launch delivers, which the page
 // itself ignores: quillory://probe/click?name=…, quillory://probe/fill?placeholder=…&value=…,
-// quillory://probe/select?value=… (the one select box on screen).
+// quillory://probe/select?value=… (the one select box on screen). While a modal dialog is open,
+// orders reach only what is in it, as a user's clicks and keys would.
 (() => {
   const ipc = window.__QUILLORY_IPC__;
   const report = (what, value) => console.log("QUILLORY-PROBE " + JSON.stringify({ what, at: Date.now(), value }));
@@ -32,6 +34,7 @@
 
   const nameOf = (element) => element.getAttribute("aria-label") || element.textContent.trim();
   const visible = (element) => element.getClientRects().length > 0;
+  const reachable = () => [...document.querySelectorAll('[aria-modal="true"]')].filter(visible).pop() ?? document;
 
   // React keeps its own copy of a field's value: set it through the element's native setter, then
   // tell React with the event that typing or choosing would send.
@@ -47,13 +50,13 @@
     const order = url.pathname.slice(1);
     let target;
     if (order === "click") {
-      target = [...document.querySelectorAll("button")].find((b) => visible(b) && nameOf(b) === arg("name"));
+      target = [...reachable().querySelectorAll("button")].find((b) => visible(b) && nameOf(b) === arg("name"));
       target?.click();
     } else if (order === "fill") {
-      target = [...document.querySelectorAll("input, textarea")].find((f) => visible(f) && f.placeholder === arg("placeholder"));
+      target = [...reachable().querySelectorAll("input, textarea")].find((f) => visible(f) && f.placeholder === arg("placeholder"));
       if (target) setValue(target, arg("value"), "input");
     } else if (order === "select") {
-      target = document.querySelector("select");
+      target = reachable().querySelector("select");
       if (target) setValue(target, arg("value"), "change");
     }
     report("done", { link, found: Boolean(target) });
@@ -66,11 +69,14 @@
     });
     // The draft is the one field without a placeholder.
     const area = document.querySelector("textarea:not([placeholder])");
+    const dialog = reachable();
     return {
       text: document.body.innerText,
+      dialog: dialog === document ? null : dialog.innerText,
       buttons,
       draft: area ? area.value : null,
       viewport: [window.innerWidth, window.innerHeight],
+      token: localStorage.getItem("quillory_auth_token"),
     };
   }
 

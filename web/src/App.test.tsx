@@ -18,6 +18,12 @@ vi.mock("./rpc/rpcClient", () => ({
 }));
 const recognize = vi.hoisted(() => vi.fn());
 vi.mock("./ocr", () => ({ ocrEngine: { name: "fake", recognize } }));
+// The sign-in service's answer about a link's token; the reading of links is the real one.
+const lookUp = vi.hoisted(() => vi.fn());
+vi.mock("./auth/authClient", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("./auth/authClient")>()),
+  lookUpSessionToken: lookUp,
+}));
 
 const TOKEN_KEY = "quillory_auth_token";
 const CAPTURE_PATH = "/tmp/quillory_last_capture.png";
@@ -52,6 +58,14 @@ async function startApp({ token = "token-1" as string | null, version = "1.2.3" 
 
 const emit = (event: string, payload: unknown) => act(() => void bridge.emit(event, payload));
 const capture = () => emit("screenshot-captured", CAPTURE_PATH);
+const signInLink = (token: string) => `quillory://auth/callback?token=${encodeURIComponent(token)}`;
+const openLink = (token: string) => emit("deep-link://new-url", [signInLink(token)]);
+
+/** Opens a sign-in link and confirms the question it brings up. */
+async function signInByLink(user: ReturnType<typeof userEvent.setup>, token: string) {
+  await openLink(token);
+  await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Sign in" }));
+}
 const sentInputs = () => service.create.mock.calls.map(([input]) => input);
 
 beforeEach(async () => {
@@ -61,6 +75,7 @@ beforeEach(async () => {
   service.create.mockReset();
   service.adjust.mockReset();
   recognize.mockReset().mockResolvedValue({ text: "Are you free on Friday?", confidence: 0.9 });
+  lookUp.mockReset().mockImplementation(async (token: string) => ({ valid: true, email: `${token}@example.com` }));
   vi.spyOn(console, "error").mockImplementation(() => {});
 });
 
@@ -258,11 +273,11 @@ describe("condition words in a failed draft request", () => {
     { failure: "UNAUTHORIZED", name: "a failure that is not an error object" },
   ])("UNAUTHORIZED ($name) signs out; the next sign-in shows the ready panel", async ({ failure }) => {
     service.create.mockRejectedValue(failure);
-    await startApp();
+    const user = await startApp();
     await capture();
     expect(await screen.findByText("Create an account to get started")).toBeInTheDocument();
     expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
-    await emit("deep-link://new-url", ["quillory://auth/callback?token=token-2"]);
+    await signInByLink(user, "token-2");
     expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();
   });
 
@@ -308,11 +323,12 @@ describe("the start-up probe", () => {
     expect(service.query).not.toHaveBeenCalled();
   });
 
+  // As when the program is started by a link: the link arrives while the probe is out.
   test("a late refusal does not sign out a token stored since", async () => {
     const probe = deferred<unknown>();
     service.query.mockReturnValue(probe.promise);
-    await startApp();
-    await emit("deep-link://new-url", ["quillory://auth/callback?token=fresh"]);
+    const user = await startApp();
+    await signInByLink(user, "fresh");
     await act(async () => probe.reject(new Error("UNAUTHORIZED")));
     expect(localStorage.getItem(TOKEN_KEY)).toBe("fresh");
     expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();
@@ -327,47 +343,153 @@ test("the update screen stays whatever happens next", async () => {
 
   await capture();
   await emit("capture-failed", "SCREEN_RECORDING_PERMISSION");
-  await emit("deep-link://new-url", ["quillory://auth/callback?token=other"]);
+  await openLink("other");
+  await act(async () => {});
   expect(screen.getByText("Update Required")).toBeInTheDocument();
+  expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
 
   await user.click(screen.getByRole("button", { name: "Download Latest Version" }));
   expect(bridge.calls).toContainEqual({ command: "plugin:opener|open_url", args: { url: "http://127.0.0.1:8787" } });
   expect(screen.getByText("Update Required")).toBeInTheDocument();
 });
 
-describe("deep-link sign-in", () => {
-  test("each callback link of a list stores its token in turn; the last one stays", async () => {
-    const setItem = vi.spyOn(Storage.prototype, "setItem");
-    await startApp({ token: null });
-    await emit("deep-link://new-url", [
-      "https://example.com/?token=x",
-      "quillory://auth/callback?token=first",
-      "quillory://auth/callback?token=",
-      "quillory://auth/callback?token=second",
-    ]);
-    const stored = setItem.mock.calls.filter(([key]) => key === TOKEN_KEY).map(([, value]) => value);
-    expect(stored).toEqual(["first", "second"]);
-    expect(localStorage.getItem(TOKEN_KEY)).toBe("second");
+describe("sign-in links", () => {
+  const dialog = () => screen.findByRole("dialog");
+
+  test("signed out: the link's account is shown, and only the confirmation signs in", async () => {
+    const user = await startApp({ token: null });
+    await openLink("cat");
+    const question = await dialog();
+    expect(lookUp).toHaveBeenCalledWith("cat");
+    expect(question).toHaveTextContent("Sign in with this link?You will be signed in as cat@example.com");
+    expect(question).not.toHaveTextContent("signed out");
+    expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
+
+    await user.click(within(question).getByRole("button", { name: "Sign in" }));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(localStorage.getItem(TOKEN_KEY)).toBe("cat");
     expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();
   });
 
-  test.each([["quillory://auth/callback"], ["quillory://auth/callback?token="], ["QUILLORY://auth/callback?token=t"]])(
-    "%s changes nothing",
-    async (url) => {
-      await startApp({ token: null });
-      await emit("deep-link://new-url", [url]);
-      expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
-      expect(screen.getByText("Create an account to get started")).toBeInTheDocument();
-    },
-  );
-
-  test("a sign-in link replaces a draft on screen by the ready panel", async () => {
+  test("signed in: a foreign link replaces nothing until confirmed; Cancel, which has the focus, keeps the session", async () => {
     service.create.mockResolvedValue(draftAnswer("A draft"));
-    await startApp();
+    const user = await startApp();
     await capture();
     await screen.findByDisplayValue("A draft");
-    await emit("deep-link://new-url", ["quillory://auth/callback?token=t2"]);
+
+    await openLink("mallory");
+    const question = await dialog();
+    expect(question).toHaveTextContent("You will be signed in as mallory@example.com");
+    expect(question).toHaveTextContent("You will be signed out of your current account.");
+    expect(within(question).getByRole("button", { name: "Cancel" })).toHaveFocus();
+    await user.keyboard("{Enter}");
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(localStorage.getItem(TOKEN_KEY)).toBe("token-1");
+    expect(screen.getByDisplayValue("A draft")).toBeInTheDocument();
+
+    // Confirmed, the link's session replaces the draft on screen by the ready panel.
+    await signInByLink(user, "mallory");
+    expect(localStorage.getItem(TOKEN_KEY)).toBe("mallory");
     expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();
+  });
+
+  test("an account without an address is named as the link's", async () => {
+    lookUp.mockResolvedValue({ valid: true });
+    await startApp({ token: null });
+    await openLink("anonymous");
+    expect(await dialog()).toHaveTextContent("You will be signed in to the account of this link.");
+  });
+
+  test.each([
+    { name: "a token the service does not know", token: "garbage", answer: () => lookUp.mockResolvedValue({ valid: false }), asked: true, shown: "This sign-in link is invalid or has expired." },
+    { name: "a token that cannot stand in a header (€)", token: "€", answer: () => {}, asked: false, shown: "This sign-in link is invalid or has expired." },
+    { name: "a token that cannot stand in a header (NUL)", token: "a\u0000b", answer: () => {}, asked: false, shown: "This sign-in link is invalid or has expired." },
+    { name: "a service that cannot be asked", token: "t2", answer: () => lookUp.mockRejectedValue(new TypeError("Failed to fetch")), asked: true, shown: "The sign-in link could not be checked. Please try again." },
+  ])("$name: the session stays, and the window says why", async ({ token, answer, asked, shown }) => {
+    answer();
+    const user = await startApp();
+    await openLink(token);
+    const refusal = await dialog();
+    expect(refusal).toHaveTextContent(shown);
+    expect(within(refusal).queryByRole("button", { name: "Sign in" })).not.toBeInTheDocument();
+    expect(lookUp).toHaveBeenCalledTimes(asked ? 1 : 0);
+    expect(localStorage.getItem(TOKEN_KEY)).toBe("token-1");
+
+    await user.click(within(refusal).getByRole("button", { name: "Close" }));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();
+  });
+
+  test("a service that cannot be asked is reported on the console", async () => {
+    lookUp.mockRejectedValue("offline");
+    await startApp();
+    await openLink("t2");
+    await dialog();
+    expect(console.error).toHaveBeenCalledWith("Failed to check the sign-in link:", "offline");
+  });
+
+  test("of several links in one list the last sign-in link counts", async () => {
+    const user = await startApp({ token: null });
+    await emit("deep-link://new-url", [
+      "https://example.com/?token=x",
+      signInLink("first"),
+      "quillory://auth/callback?token=",
+      signInLink("second"),
+      "quillory://auth/callbackEVIL?token=evil",
+    ]);
+    await user.click(within(await dialog()).getByRole("button", { name: "Sign in" }));
+    expect(lookUp.mock.calls).toEqual([["second"]]);
+    expect(localStorage.getItem(TOKEN_KEY)).toBe("second");
+  });
+
+  test.each([
+    ["quillory://auth/callback"],
+    ["quillory://auth/callback?token="],
+    ["QUILLORY://auth/callback?token=t"],
+    ["quillory://auth/callbackEVIL?token=t"],
+    ["quillory://auth/callback/../../x?token=t"],
+    ["quillory://probe/click?name=Sign%20in"],
+  ])("%s is no sign-in link: nothing is asked or shown", async (url) => {
+    await startApp({ token: null });
+    await emit("deep-link://new-url", [url]);
+    await act(async () => {});
+    expect(lookUp).not.toHaveBeenCalled();
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(screen.getByText("Create an account to get started")).toBeInTheDocument();
+  });
+
+  test("a newer link takes the place of an older one, whose late answer changes nothing", async () => {
+    const older = deferred<unknown>();
+    lookUp.mockReturnValueOnce(older.promise);
+    const user = await startApp();
+    await openLink("older");
+    expect(await dialog()).toHaveTextContent("Checking the sign-in link...");
+    await openLink("newer");
+    expect(await screen.findByText("newer@example.com")).toBeInTheDocument();
+    await act(async () => older.resolve({ valid: true, email: "older@example.com" }));
+    expect(screen.queryByText("older@example.com")).not.toBeInTheDocument();
+
+    await user.click(within(await dialog()).getByRole("button", { name: "Sign in" }));
+    expect(localStorage.getItem(TOKEN_KEY)).toBe("newer");
+  });
+
+  test("Cancel while the link is checked drops it", async () => {
+    const check = deferred<unknown>();
+    lookUp.mockReturnValueOnce(check.promise);
+    const user = await startApp({ token: null });
+    await openLink("slow");
+    await user.click(within(await dialog()).getByRole("button", { name: "Cancel" }));
+    await act(async () => check.resolve({ valid: true, email: "slow@example.com" }));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
+  });
+
+  test("a URL that cannot be parsed is reported, and the rest of the list is still read", async () => {
+    await startApp({ token: null });
+    await emit("deep-link://new-url", [42, signInLink("after")]);
+    await dialog();
+    expect(console.error).toHaveBeenCalledWith("Failed to parse deep link URL:", expect.any(TypeError));
+    expect(lookUp).toHaveBeenCalledWith("after");
   });
 
   test("a listener that cannot be registered is reported on the console", async () => {
@@ -462,7 +584,7 @@ describe("late answers", () => {
     await user.click(screen.getByRole("button", { name: "Settings" }));
     await user.click(screen.getByRole("button", { name: "Logout" }));
     expect(screen.getByText("Create an account to get started")).toBeInTheDocument();
-    await emit("deep-link://new-url", ["quillory://auth/callback?token=token-2"]);
+    await signInByLink(user, "token-2");
 
     await act(async () => settle(pending));
     expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();

@@ -9,6 +9,7 @@ import { Header } from "./views/Header";
 import { ErrorPanel, PermissionNotice } from "./views/Notices";
 import { ProgressPanel, ReadyPanel } from "./views/Panels";
 import { SettingsDialog } from "./views/SettingsDialog";
+import { SignInLinkDialog } from "./views/SignInLinkDialog";
 import { SignInView } from "./views/SignInView";
 import { UpdateScreen } from "./views/UpdateScreen";
 
@@ -42,12 +43,23 @@ export default function App() {
     );
   }
 
+  // Over the sign-in and the signed-in screen alike: a link may come at any moment.
+  const linkDialog = flow.linkSignIn && (
+    <SignInLinkDialog
+      linkSignIn={flow.linkSignIn}
+      signedIn={flow.loggedIn}
+      onConfirm={flow.confirmLinkSignIn}
+      onDismiss={flow.dismissLinkSignIn}
+    />
+  );
+
   if (!flow.loggedIn) {
     return (
       <Screen header={<Header />}>
         <MainArea>
           <SignInView onLogin={flow.signIn} />
         </MainArea>
+        {linkDialog}
       </Screen>
     );
   }
@@ -98,6 +110,7 @@ export default function App() {
       {settingsOpen && (
         <SettingsDialog appVersion={flow.appVersion} onClose={() => setSettingsOpen(false)} onSignOut={flow.signOut} />
       )}
+      {linkDialog}
     </Screen>
   );
 }

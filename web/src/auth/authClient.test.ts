@@ -2,6 +2,7 @@ import { createServer, type IncomingMessage, type ServerResponse } from "node:ht
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
 import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
+import { failureAtDeadline, startStallingService } from "../../tests/stallingService";
 
 type Modules = { client: typeof import("./authClient"); store: typeof import("./tokenStore") };
 
@@ -19,12 +20,13 @@ beforeEach(() => localStorage.clear());
 describe("against the sign-in service", () => {
   let service: ServiceStandIn;
   let client: Modules["client"]["authClient"];
+  let lookUp: Modules["client"]["lookUpSessionToken"];
   let store: Modules["store"];
 
   beforeAll(async () => {
     service = await startServiceStandIn();
     const modules = await loadFor(service.url);
-    client = modules.client.authClient;
+    ({ authClient: client, lookUpSessionToken: lookUp } = modules.client);
     store = modules.store;
   }, STAND_IN_START_TIMEOUT);
   afterAll(() => service?.stop());
@@ -79,12 +81,31 @@ describe("against the sign-in service", () => {
     expect(store.getAuthToken()).toBeUndefined();
   });
 
-  test("a stored empty token sends no authorization header", async () => {
-    store.setAuthToken("");
+  test.each([[""], ["a\u0000b"], ["€"]])("a stored token %j that cannot be sent is left out, and the call goes through", async (stored) => {
+    localStorage.setItem("quillory_auth_token", stored);
     await service.clearRequests();
-    await client.emailOtp.sendVerificationOtp({ email: "eve@example.test", type: "sign-in" });
+    const sent = await client.emailOtp.sendVerificationOtp({ email: "eve@example.test", type: "sign-in" });
+    expect(sent.error).toBeNull();
     const [request] = await service.requests();
     expect(request.headers.authorization).toBeUndefined();
+  });
+
+  describe("looking up a link's token", () => {
+    test("a session's token gives its account's address; the lookup sends that token and stores nothing", async () => {
+      const linkToken = await service.mintSession("cat@example.test");
+      localStorage.setItem("quillory_auth_token", "the-current-session");
+      await service.clearRequests();
+      expect(await lookUp(linkToken)).toEqual({ valid: true, email: "cat@example.test" });
+      const [request, ...others] = await service.requests();
+      expect(others).toEqual([]);
+      expect(request).toMatchObject({ method: "GET", url: "/api/auth/get-session" });
+      expect(request.headers.authorization).toBe(`Bearer ${linkToken}`);
+      expect(localStorage.getItem("quillory_auth_token")).toBe("the-current-session");
+    });
+
+    test.each([["garbage"], ["forged.c2lnbmF0dXJl"]])("%s is no session", async (token) => {
+      expect(await lookUp(token)).toEqual({ valid: false });
+    });
   });
 });
 
@@ -146,20 +167,76 @@ describe("answer forms", () => {
   });
 });
 
+describe("session lookup answers", () => {
+  // A purpose-built service for the answers of the session endpoint.
+  let next: { status: number; body: string; headers?: Record<string, string> };
+  const server = createServer((req, res) => {
+    req.resume();
+    req.on("end", () => res.writeHead(next.status, { "content-type": "application/json", ...next.headers }).end(next.body));
+  });
+  let modules: Modules;
+  beforeAll(async () => {
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    modules = await loadFor(`http://127.0.0.1:${(server.address() as AddressInfo).port}`);
+  });
+  afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
+
+  const session = { session: { id: "s1", token: "t1" }, user: { id: "u1", email: "dan@example.test" } };
+  test.each([
+    { name: "a session, with a new token in set-auth-token", status: 200, body: session, headers: { "set-auth-token": "refreshed" }, owner: { valid: true, email: "dan@example.test" } },
+    { name: "a session whose user has no address", status: 200, body: { session: { id: "s1" }, user: { id: "u1" } }, owner: { valid: true } },
+    { name: "no session", status: 200, body: null, owner: { valid: false } },
+    { name: "a refusal", status: 401, body: { message: "Unauthorized" }, owner: { valid: false } },
+  ])("$name gives $owner and stores nothing", async ({ status, body, headers, owner }) => {
+    next = { status, body: JSON.stringify(body), headers };
+    expect(await modules.client.lookUpSessionToken("link-token")).toEqual(owner);
+    expect(modules.store.getAuthToken()).toBeUndefined();
+  });
+
+  test("any other error fails the lookup", async () => {
+    next = { status: 500, body: JSON.stringify({ message: "internal error" }) };
+    await expect(modules.client.lookUpSessionToken("link-token")).rejects.toThrow(/500/);
+  });
+});
+
+describe("a service that stops a byte short of its answer", () => {
+  test.each([
+    ["a sign-in call", (m: Modules) => m.client.authClient.emailOtp.sendVerificationOtp({ email: "a@b.test", type: "sign-in" })],
+    ["the session lookup", (m: Modules) => m.client.lookUpSessionToken("link-token")],
+  ])("fails %s at the deadline", async (_name, call) => {
+    const service = await startStallingService("short");
+    try {
+      const modules = await loadFor(service.url);
+      expect(String(await failureAtDeadline(service, () => call(modules)))).toMatch(/did not answer within 60 s/);
+    } finally {
+      await service.close();
+    }
+  });
+});
+
 describe("reading a sign-in link", () => {
   test.each([
     ["quillory://auth/callback?token=abc", "abc"],
     ["quillory://auth/callback?token=a%2Bb", "a+b"],
     ["quillory://auth/callback?token=a+b", "a b"],
     ["quillory://auth/callback?token=first&token=second", "first"],
-    ["quillory://auth/callbackextra?token=abc", "abc"],
     ["quillory://auth/callback?other=1&token=x%20y", "x y"],
+    ["quillory://auth/callback?token=abc#fragment", "abc"],
     ["quillory://auth/callback", undefined],
     ["quillory://auth/callback?token=", undefined],
     ["Quillory://auth/callback?token=abc", undefined],
     ["quillory://auth/Callback?token=abc", undefined],
     ["quillory://other?token=abc", undefined],
     ["https://auth/callback?token=abc", undefined],
+    // Only the exact link counts: nothing more after the path, no other host, port or user.
+    ["quillory://auth/callbackEVIL?token=abc", undefined],
+    ["quillory://auth/callback/../../x?token=abc", undefined],
+    ["quillory://auth/x/../callback?token=abc", undefined],
+    ["quillory://auth/callback/?token=abc", undefined],
+    ["quillory://auth:80/callback?token=abc", undefined],
+    ["quillory://evil@auth/callback?token=abc", undefined],
+    ["quillory://auth.evil/callback?token=abc", undefined],
+    ["quillory://auth/callback#?token=abc", undefined],
   ])("%s gives %j", async (url, token) => {
     const { readSignInLinkToken } = await import("./authClient");
     expect(readSignInLinkToken(url)).toBe(token);
@@ -170,11 +247,30 @@ describe("the token store", () => {
   test("get, set, clear and the signed-in test over quillory_auth_token", async () => {
     const store = await import("./tokenStore");
     expect([store.getAuthToken(), store.hasAuthToken()]).toEqual([undefined, false]);
-    store.setAuthToken("");
+    localStorage.setItem("quillory_auth_token", "");
     expect([store.getAuthToken(), store.hasAuthToken()]).toEqual(["", false]);
     store.setAuthToken("t1");
     expect([localStorage.getItem("quillory_auth_token"), store.hasAuthToken()]).toEqual(["t1", true]);
     store.clearAuthToken();
     expect(localStorage.getItem("quillory_auth_token")).toBeNull();
+  });
+
+  test.each([
+    ["abc.DEF-_~%2B%2F%3D", true],
+    ["!\"#$%&'()*+,/:;<=>?@[\\]^`{|}~", true],
+    ["", false],
+    ["a b", false],
+    ["a\tb", false],
+    ["a\u0000b", false],
+    ["line\r\nX-Injected: 1", false],
+    ["€", false],
+    ["caf\u00e9", false],
+    ["a\u007fb", false],
+  ])("%j can stand in a header: %s; only such a token is stored", async (token, sendable) => {
+    const store = await import("./tokenStore");
+    localStorage.setItem("quillory_auth_token", "earlier");
+    expect(store.isHeaderSafeToken(token)).toBe(sendable);
+    store.setAuthToken(token);
+    expect(store.getAuthToken()).toBe(sendable ? token : "earlier");
   });
 });

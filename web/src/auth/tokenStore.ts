@@ -2,13 +2,22 @@
 
 export const AUTH_TOKEN_KEY = "quillory_auth_token";
 
+/**
+ * True when the token can stand in an Authorization header: visible ASCII only. Any other token
+ * would make every request fail before it leaves the page.
+ */
+export function isHeaderSafeToken(token: string): boolean {
+  return /^[\x21-\x7e]+$/.test(token);
+}
+
 /** The stored token, or undefined when none is stored. */
 export function getAuthToken(): string | undefined {
   return localStorage.getItem(AUTH_TOKEN_KEY) ?? undefined;
 }
 
+/** Stores the token, replacing any earlier one; a token that cannot be sent is refused. */
 export function setAuthToken(token: string): void {
-  localStorage.setItem(AUTH_TOKEN_KEY, token);
+  if (isHeaderSafeToken(token)) localStorage.setItem(AUTH_TOKEN_KEY, token);
 }
 
 export function clearAuthToken(): void {

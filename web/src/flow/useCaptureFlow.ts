@@ -6,8 +6,8 @@
 // that made its request is still the newest. That keeps the newest capture's outcome on screen
 // and keeps a sign-out's return to idle from being undone by an older request.
 import { useCallback, useEffect, useReducer, useRef, useState } from "react";
-import { clearAuthToken, getAuthToken, hasAuthToken, setAuthToken } from "../auth/tokenStore";
-import { readSignInLinkToken } from "../auth/authClient";
+import { clearAuthToken, getAuthToken, hasAuthToken, isHeaderSafeToken, setAuthToken } from "../auth/tokenStore";
+import { lookUpSessionToken, readSignInLinkToken, type TokenOwner } from "../auth/authClient";
 import { getAppVersion, listen, onOpenedUrls, type Unlisten } from "../bridge";
 import i18n from "../i18n";
 import { ocrEngine } from "../ocr";
@@ -20,6 +20,16 @@ const SKIPPED_ANSWER = "(skipped)";
 const SKIP_ROUND = 3;
 
 const SCREEN_RECORDING_PERMISSION = "SCREEN_RECORDING_PERMISSION";
+
+/**
+ * What the window shows about the newest sign-in link: its check with the service, the question
+ * whether to sign in with it, or why it cannot be used. Any program can open such a link, so only
+ * the user's confirmation signs in with it, whether or not a session exists.
+ */
+export type LinkSignIn =
+  | { step: "checking" }
+  | { step: "confirm"; token: string; email?: string }
+  | { step: "refused"; reason: "invalid" | "unchecked" };
 
 function draftInput(
   text: string,
@@ -44,8 +54,11 @@ export function useCaptureFlow() {
   const [appVersion, setAppVersion] = useState("");
   const [updateRequired, setUpdateRequired] = useState(false);
   const [requiredVersion, setRequiredVersion] = useState("");
+  const [linkSignIn, setLinkSignIn] = useState<LinkSignIn>();
   const textareaRef = useRef<HTMLTextAreaElement>(null);
   const generation = useRef(0);
+  // A newer link, or closing the card, makes the check of an older link moot.
+  const linkAttempt = useRef(0);
 
   const startGeneration = useCallback(() => ++generation.current, []);
 
@@ -132,26 +145,55 @@ export function useCaptureFlow() {
     [generateDraft, startGeneration],
   );
 
+  const offerLinkSignIn = useCallback(async (token: string) => {
+    const attempt = ++linkAttempt.current;
+    if (!isHeaderSafeToken(token)) {
+      setLinkSignIn({ step: "refused", reason: "invalid" });
+      return;
+    }
+    setLinkSignIn({ step: "checking" });
+    let owner: TokenOwner;
+    try {
+      owner = await lookUpSessionToken(token);
+    } catch (error) {
+      console.error("Failed to check the sign-in link:", error);
+      if (linkAttempt.current === attempt) setLinkSignIn({ step: "refused", reason: "unchecked" });
+      return;
+    }
+    if (linkAttempt.current !== attempt) return;
+    setLinkSignIn(owner.valid ? { step: "confirm", token, email: owner.email } : { step: "refused", reason: "invalid" });
+  }, []);
+
+  // Of several sign-in links in one list the last one counts.
   const handleOpenedUrls = useCallback(
     (urls: unknown) => {
       if (!Array.isArray(urls)) return;
+      let token: string | undefined;
       for (const url of urls) {
-        let token: string | undefined;
         try {
-          token = readSignInLinkToken(url);
+          token = readSignInLinkToken(url) ?? token;
         } catch (error) {
           console.error("Failed to parse deep link URL:", error);
-          continue;
         }
-        if (!token) continue;
-        setAuthToken(token);
-        setLoggedIn(true);
-        startGeneration();
-        dispatch({ type: "RESET" });
       }
+      if (token !== undefined) void offerLinkSignIn(token);
     },
-    [startGeneration],
+    [offerLinkSignIn],
   );
+
+  const dismissLinkSignIn = useCallback(() => {
+    linkAttempt.current++;
+    setLinkSignIn(undefined);
+  }, []);
+
+  const confirmLinkSignIn = () => {
+    if (linkSignIn?.step !== "confirm") return;
+    dismissLinkSignIn();
+    setAuthToken(linkSignIn.token);
+    setLoggedIn(true);
+    startGeneration();
+    dispatch({ type: "RESET" });
+  };
 
   useEffect(() => {
     const listeners: Promise<Unlisten | undefined>[] = [];
@@ -225,12 +267,15 @@ export function useCaptureFlow() {
     appVersion,
     updateRequired,
     requiredVersion,
+    linkSignIn,
     textareaRef,
     signIn,
     signOut,
     reset,
     answerQuestions,
     skipQuestions,
+    confirmLinkSignIn,
+    dismissLinkSignIn,
     copyDraftToClipboard,
   };
 }

@@ -12,9 +12,9 @@ describe("the catalogue", () => {
     expect(Object.keys(CATALOGUES).sort()).toEqual(LANGUAGES.map((l) => l.code).sort());
   });
 
-  test("English has the 56 keys in their seven groups", () => {
+  test("English has the 65 keys in their eight groups", () => {
     expect(Object.fromEntries(Object.entries(CATALOGUES.en).map(([group, texts]) => [group, Object.keys(texts).length]))).toEqual({
-      login: 21, main: 5, clarification: 9, draft: 7, error: 7, update: 4, settings: 3,
+      login: 21, main: 5, clarification: 9, draft: 7, error: 7, update: 4, settings: 3, linkSignIn: 9,
     });
   });
 
@@ -31,8 +31,8 @@ describe("the catalogue", () => {
       expect(texts.get("update.currentVersion")).toContain("v{{version}}");
       expect(texts.get("error.screenPermissionDesc")).toContain("Quillory");
       expect(texts.get("update.message")).toContain("Quillory");
-      // Both are followed on screen by a value, so they end with their own separator.
-      for (const key of ["login.hintText", "draft.remaining"]) expect(texts.get(key)).toMatch(/[ :：]$/);
+      // Each is followed on screen by a value, so it ends with its own separator.
+      for (const key of ["login.hintText", "draft.remaining", "linkSignIn.account"]) expect(texts.get(key)).toMatch(/[ :：]$/);
       for (const text of texts.values()) expect(text.trim()).not.toBe("");
     });
   });

@@ -2,6 +2,7 @@ import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
 import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
+import { failureAtDeadline, startStallingService, type Stall } from "../../tests/stallingService";
 import { installBridgeStandIn, uninstallBridgeStandIn } from "../bridge/standIn";
 import { CONDITION_WORDS, messageOf, readCondition } from "./conditions";
 
@@ -15,6 +16,9 @@ async function loadFor(baseUrl: string): Promise<RpcModule> {
   vi.unstubAllEnvs();
   return module;
 }
+
+const failureText = (outcome: PromiseSettledResult<unknown>) => (outcome.status === "rejected" ? messageOf(outcome.reason) : undefined);
+const hasNoConditionWord = (text: string | undefined) => text !== undefined && CONDITION_WORDS.every((word) => !text.includes(word));
 
 let appVersion: () => unknown;
 beforeEach(() => {
@@ -97,6 +101,22 @@ describe("against the service", () => {
     expect(readCondition(tooOld)).toEqual({ word: "CLIENT_VERSION_TOO_OLD", value: "0.3.0" });
   });
 
+  test.each([["€"], ["a\u0000b"], ["a b"], ["line\nbreak"]])(
+    "a stored token %j that cannot stand in a header fails every call as UNAUTHORIZED, and nothing is sent",
+    async (stored) => {
+      localStorage.setItem("quillory_auth_token", stored);
+      const outcomes = await Promise.allSettled([
+        rpc.subscription.get.query(),
+        rpc.draft.create.mutate({ ocrText: "My bank PIN is 1234", outputLanguage: "auto", uiLanguage: "en" }),
+      ]);
+      expect(outcomes.map((outcome) => readCondition(outcome.status === "rejected" ? outcome.reason : undefined)?.word)).toEqual([
+        "UNAUTHORIZED",
+        "UNAUTHORIZED",
+      ]);
+      expect(await service.requests()).toEqual([]);
+    },
+  );
+
   test("without the shell's version the header reads unknown, after one debug line per request", async () => {
     appVersion = () => {
       throw "Command plugin:app|version not allowed by ACL";
@@ -130,9 +150,6 @@ describe("answers the service should not give", () => {
     next = { status, body: typeof body === "string" ? body : JSON.stringify(body) };
     return Promise.allSettled(Array.from({ length: count }, () => rpc.subscription.get.query()));
   }
-  const failureText = (outcome: PromiseSettledResult<unknown>) => (outcome.status === "rejected" ? messageOf(outcome.reason) : undefined);
-  const hasNoConditionWord = (text: string | undefined) => text !== undefined && CONDITION_WORDS.every((word) => !text.includes(word));
-
   test("a 500 with a well-formed array fails each call with its own message", async () => {
     const outcomes = await batchOf(2, 500, [
       { error: { message: "UNAUTHORIZED", code: -32001, data: {} } },
@@ -185,4 +202,17 @@ describe("answers the service should not give", () => {
     const failure = await unreachable.subscription.get.query().catch((e: unknown) => e);
     expect(hasNoConditionWord(messageOf(failure))).toBe(true);
   });
+});
+
+test.each<Stall>(["silent", "short"])("a service that stalls (%s) fails the call at the deadline, without a condition word", async (stall) => {
+  const service = await startStallingService(stall);
+  try {
+    const { rpcClient } = await loadFor(service.url);
+    const failure = await failureAtDeadline(service, () =>
+      rpcClient.draft.create.mutate({ ocrText: "See you at noon.", outputLanguage: "auto", uiLanguage: "en" }),
+    );
+    expect(hasNoConditionWord(messageOf(failure))).toBe(true);
+  } finally {
+    await service.close();
+  }
 });

@@ -1,10 +1,11 @@
 // The remote-procedure client of the product's web service: tRPC's batch form over HTTP, plain JSON.
 import { createTRPCUntypedClient, httpBatchLink } from "@trpc/client";
 import type { AnyRouter } from "@trpc/server";
-import { getAuthToken } from "../auth/tokenStore";
+import { getAuthToken, isHeaderSafeToken } from "../auth/tokenStore";
 import { getAppVersion } from "../bridge";
 import { SERVICE_BASE_URL } from "../config";
 import i18n from "../i18n";
+import { fetchWithDeadline } from "../serviceFetch";
 
 export const RPC_ENDPOINT = `${SERVICE_BASE_URL}/api/trpc`;
 
@@ -55,6 +56,9 @@ export async function buildServiceHeaders(): Promise<Record<string, string>> {
     console.debug("Not running inside the application shell; skipping the app version:", error);
   }
   const token = getAuthToken();
+  // A token that cannot be sent counts as one the service refused: nothing of the request leaves
+  // the page, and the callers sign out as they do on the service's refusal.
+  if (token && !isHeaderSafeToken(token)) throw new Error("UNAUTHORIZED: the stored session token cannot be sent in a header");
   return {
     "Accept-Language": i18n.language || "en",
     "x-quillory-app-version": version,
@@ -84,7 +88,7 @@ function readAnswerElement(element: unknown): unknown {
  * any condition word in it), and checks every element before the library reads it.
  */
 async function fetchServiceAnswer(url: string | URL | Request, init?: RequestInit): Promise<Response> {
-  const response = await fetch(url, init);
+  const response = await fetchWithDeadline(url, init);
   const text = await response.text();
   let body: unknown;
   try {

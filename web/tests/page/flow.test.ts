@@ -83,6 +83,7 @@ async function openApp(harness: Harness, service: ServiceStandIn, platform: stri
 const emit = (page: Page, event: string, payload: unknown) =>
   page.evaluate(([name, value]) => window.__QUILLORY_TEST__!.emit(name as string, value), [event, payload] as const);
 const nativeCalls = (page: Page) => page.evaluate(() => window.__QUILLORY_TEST__!.calls);
+const storedToken = (page: Page) => page.evaluate(() => localStorage.getItem("quillory_auth_token"));
 
 declare global {
   interface Window {
@@ -168,6 +169,57 @@ describe.each(PLATFORMS)("on the $name platform ($platform)", ({ name, platform,
     ]);
     expect(opened.pageErrors).toEqual([]);
     expect(opened.blocked).toEqual([]);
+  });
+
+  test("a sign-in link is checked, names its account, and replaces the session only when confirmed", async () => {
+    const { page, opened } = await openApp(harness, service, platform);
+    // Signed in by code, so the web view holds the service's cookies, which the lookup must not send.
+    const email = `dora-${name}@example.com`;
+    await page.getByPlaceholder("Enter your email").fill(email);
+    await page.getByRole("button", { name: "Send code" }).click();
+    await page.getByPlaceholder("000000").waitFor();
+    await page.getByPlaceholder("000000").fill(await service.otp(email));
+    await page.getByRole("button", { name: "Sign in" }).click();
+    await page.getByText("Ready to capture context.").waitFor();
+    expect(await opened.context.cookies()).not.toEqual([]);
+    const session = await storedToken(page);
+
+    const other = await service.mintSession("bob@example.com");
+    await service.clearRequests();
+    await emit(page, "deep-link://new-url", [`quillory://auth/callback?token=${encodeURIComponent(other)}`]);
+    const dialog = page.getByRole("dialog");
+    await dialog.getByText("bob@example.com").waitFor();
+    expect(await dialog.innerText()).toContain("You will be signed out of your current account.");
+    await shot(page, "link-question");
+    const lookups = (await service.requests()).filter((request) => request.method === "GET");
+    expect(lookups.map((request) => [request.url, request.headers.authorization, request.headers.cookie])).toEqual([
+      ["/api/auth/get-session", `Bearer ${other}`, undefined],
+    ]);
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+    expect(await dialog.count()).toBe(0);
+    expect(await storedToken(page)).toBe(session);
+
+    await emit(page, "deep-link://new-url", ["quillory://auth/callback?token=garbage"]);
+    await dialog.getByText("This sign-in link is invalid or has expired.").waitFor();
+    await shot(page, "link-refused");
+    await dialog.getByRole("button", { name: "Close" }).click();
+    expect(await storedToken(page)).toBe(session);
+
+    await emit(page, "deep-link://new-url", [`quillory://auth/callback?token=${encodeURIComponent(other)}`]);
+    await dialog.getByRole("button", { name: "Sign in" }).click();
+    expect(await dialog.count()).toBe(0);
+    expect(await storedToken(page)).toBe(other);
+    expect(await page.getByText("Ready to capture context.").isVisible()).toBe(true);
+    expect(opened.pageErrors).toEqual([]);
+  });
+
+  test("a stored token that cannot stand in a header is dropped at start-up, and nothing is sent with it", async () => {
+    await service.clearRequests();
+    const { page, opened } = await openApp(harness, service, platform, "€");
+    await page.getByText("Create an account to get started").waitFor();
+    expect(await storedToken(page)).toBeNull();
+    expect((await service.requests()).filter((request) => request.url.startsWith("/api/trpc"))).toEqual([]);
+    expect(opened.pageErrors).toEqual([]);
   });
 
   test("the permission notice asks for the settings page and closes to the ready panel", async () => {

@@ -71,6 +71,17 @@ const de: Catalogue = {
     language: "Sprache",
     close: "Schließen",
   },
+  linkSignIn: {
+    checking: "Anmeldelink wird überprüft...",
+    title: "Mit diesem Link anmelden?",
+    account: "Du wirst angemeldet als: ",
+    unknownAccount: "Du wirst mit dem Konto dieses Links angemeldet.",
+    replacesSession: "Du wirst von deinem aktuellen Konto abgemeldet.",
+    confirm: "Anmelden",
+    cancel: "Abbrechen",
+    invalid: "Dieser Anmeldelink ist ungültig oder abgelaufen.",
+    unchecked: "Der Anmeldelink konnte nicht überprüft werden. Bitte versuche es erneut.",
+  },
 };
 
 export default de;

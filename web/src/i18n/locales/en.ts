@@ -70,6 +70,17 @@ const en = {
     language: "Language",
     close: "Close",
   },
+  linkSignIn: {
+    checking: "Checking the sign-in link...",
+    title: "Sign in with this link?",
+    account: "You will be signed in as ",
+    unknownAccount: "You will be signed in to the account of this link.",
+    replacesSession: "You will be signed out of your current account.",
+    confirm: "Sign in",
+    cancel: "Cancel",
+    invalid: "This sign-in link is invalid or has expired.",
+    unchecked: "The sign-in link could not be checked. Please try again.",
+  },
 };
 
 /** The shape every language's catalogue has: the same groups and keys as English. */

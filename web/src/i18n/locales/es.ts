@@ -71,6 +71,17 @@ const es: Catalogue = {
     language: "Idioma",
     close: "Cerrar",
   },
+  linkSignIn: {
+    checking: "Comprobando el enlace de inicio de sesión...",
+    title: "¿Iniciar sesión con este enlace?",
+    account: "Se iniciará sesión como ",
+    unknownAccount: "Se iniciará sesión con la cuenta de este enlace.",
+    replacesSession: "Se cerrará la sesión de tu cuenta actual.",
+    confirm: "Iniciar sesión",
+    cancel: "Cancelar",
+    invalid: "Este enlace de inicio de sesión no es válido o ha caducado.",
+    unchecked: "No se pudo comprobar el enlace de inicio de sesión. Inténtalo de nuevo.",
+  },
 };
 
 export default es;

@@ -71,6 +71,17 @@ const fr: Catalogue = {
     language: "Langue",
     close: "Fermer",
   },
+  linkSignIn: {
+    checking: "Vérification du lien de connexion...",
+    title: "Se connecter avec ce lien ?",
+    account: "Vous serez connecté en tant que ",
+    unknownAccount: "Vous serez connecté au compte de ce lien.",
+    replacesSession: "Vous serez déconnecté de votre compte actuel.",
+    confirm: "Se connecter",
+    cancel: "Annuler",
+    invalid: "Ce lien de connexion est invalide ou a expiré.",
+    unchecked: "Impossible de vérifier le lien de connexion. Veuillez réessayer.",
+  },
 };
 
 export default fr;

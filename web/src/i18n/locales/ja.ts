@@ -71,6 +71,17 @@ const ja: Catalogue = {
     language: "言語",
     close: "閉じる",
   },
+  linkSignIn: {
+    checking: "サインインリンクを確認中...",
+    title: "このリンクでサインインしますか？",
+    account: "次のアカウントでサインインします：",
+    unknownAccount: "このリンクのアカウントでサインインします。",
+    replacesSession: "現在のアカウントからはサインアウトされます。",
+    confirm: "サインイン",
+    cancel: "キャンセル",
+    invalid: "このサインインリンクは無効か、有効期限が切れています。",
+    unchecked: "サインインリンクを確認できませんでした。もう一度お試しください。",
+  },
 };
 
 export default ja;

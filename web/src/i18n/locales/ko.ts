@@ -71,6 +71,17 @@ const ko: Catalogue = {
     language: "언어",
     close: "닫기",
   },
+  linkSignIn: {
+    checking: "로그인 링크 확인 중...",
+    title: "이 링크로 로그인할까요?",
+    account: "다음 계정으로 로그인합니다: ",
+    unknownAccount: "이 링크의 계정으로 로그인합니다.",
+    replacesSession: "현재 계정에서는 로그아웃됩니다.",
+    confirm: "로그인",
+    cancel: "취소",
+    invalid: "이 로그인 링크는 유효하지 않거나 만료되었습니다.",
+    unchecked: "로그인 링크를 확인하지 못했습니다. 다시 시도해 주세요.",
+  },
 };
 
 export default ko;

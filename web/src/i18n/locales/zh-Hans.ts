@@ -71,6 +71,17 @@ const zhHans: Catalogue = {
     language: "语言",
     close: "关闭",
   },
+  linkSignIn: {
+    checking: "正在检查登录链接...",
+    title: "使用此链接登录？",
+    account: "将登录以下账号：",
+    unknownAccount: "将登录此链接所属的账号。",
+    replacesSession: "您将退出当前账号。",
+    confirm: "登录",
+    cancel: "取消",
+    invalid: "此登录链接无效或已过期。",
+    unchecked: "无法检查登录链接，请重试。",
+  },
 };
 
 export default zhHans;

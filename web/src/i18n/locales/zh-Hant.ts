@@ -71,6 +71,17 @@ const zhHant: Catalogue = {
     language: "語言",
     close: "關閉",
   },
+  linkSignIn: {
+    checking: "正在檢查登入連結...",
+    title: "使用此連結登入？",
+    account: "將登入以下帳號：",
+    unknownAccount: "將登入此連結所屬的帳號。",
+    replacesSession: "您將登出目前的帳號。",
+    confirm: "登入",
+    cancel: "取消",
+    invalid: "此登入連結無效或已過期。",
+    unchecked: "無法檢查登入連結，請再試一次。",
+  },
 };
 
 export default zhHant;
