@@ -204,6 +204,8 @@ LineRecognizerOptions default_line_recognizer_options() {
 struct LineRecognizer::Worker {
   std::array<std::unique_ptr<tesseract::TessBaseAPI>, kScriptCount> engines;
   std::array<bool, kScriptCount> unavailable{};
+  // The scripts this worker read in during the current recognition.
+  std::array<bool, kScriptCount> used{};
 
   std::size_t held() const {
     return static_cast<std::size_t>(std::count_if(engines.begin(), engines.end(), [](auto& e) { return e != nullptr; }));
@@ -238,6 +240,7 @@ struct LineRecognizer::Worker {
     reading.script = script;
     tesseract::TessBaseAPI* api = engine(script, options);
     if (api == nullptr) return reading;
+    used[index_of(script)] = true;
     api->SetImage(line);
     api->SetSourceResolution(pixGetXRes(line));
     if (api->Recognize(nullptr) == 0) {
@@ -371,8 +374,9 @@ void LineRecognizer::housekeeping() {
 }
 
 // The detector, and in every worker the engines of the scripts that the last captures read (Latin
-// when none has run yet), loaded at once, one thread per worker. Caller holds use_.
+// when none has run yet), loaded at once, one thread per worker; the others freed. Caller holds use_.
 void LineRecognizer::load_expected() {
+  keep_engines_needed_lately();
   std::array<bool, kScriptCount> wanted{};
   wanted[index_of(Script::Latin)] = recent_.empty();
   for (const auto& capture : recent_) {
@@ -388,6 +392,33 @@ void LineRecognizer::load_expected() {
   }
   (void)load_detector();  // a failure is reported by the recognition that needs it
   for (auto& loader : loaders) loader.join();
+}
+
+// Notes the scripts that the recognition just ended read in, doubtful readings included. Caller
+// holds use_.
+void LineRecognizer::remember_scripts_used() {
+  std::array<bool, kScriptCount> used{};
+  for (auto& worker : workers_) {
+    for (std::size_t s = 0; s < kScriptCount; ++s) used[s] = used[s] || worker->used[s];
+    worker->used = {};
+  }
+  needed_lately_.push_back(used);
+  if (needed_lately_.size() > kRememberedCaptures) needed_lately_.erase(needed_lately_.begin());
+}
+
+// Frees the engines of the scripts that none of the last captures read in: each takes tens of MiB
+// in every worker. At a press, so that what the capture then needs loads during the selection.
+// Caller holds use_.
+void LineRecognizer::keep_engines_needed_lately() {
+  bool freed = false;
+  for (std::size_t s = 0; s < kScriptCount; ++s) {
+    if (std::any_of(needed_lately_.begin(), needed_lately_.end(), [&](auto& used) { return used[s]; })) continue;
+    for (auto& worker : workers_) {
+      freed = freed || worker->engines[s] != nullptr;
+      worker->engines[s].reset();
+    }
+  }
+  if (freed) malloc_trim(0);
 }
 
 // Caller holds use_.
@@ -412,6 +443,17 @@ std::size_t LineRecognizer::engines_held() const {
   std::lock_guard lock(use_);
   std::size_t held = 0;
   for (const auto& worker : workers_) held += worker->held();
+  return held;
+}
+
+std::vector<Script> LineRecognizer::scripts_held() const {
+  std::lock_guard lock(use_);
+  std::vector<Script> held;
+  for (std::size_t s = 0; s < kScriptCount; ++s) {
+    if (std::any_of(workers_.begin(), workers_.end(), [&](auto& w) { return w->engines[s] != nullptr; })) {
+      held.push_back(static_cast<Script>(s));
+    }
+  }
   return held;
 }
 
@@ -510,6 +552,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     recent_.push_back(std::move(used));
     if (recent_.size() > kRememberedCaptures) recent_.erase(recent_.begin());
   }
+  remember_scripts_used();
   return TextObservations(std::move(observations));
 }
 

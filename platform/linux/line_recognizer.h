@@ -50,8 +50,10 @@ class LineRecognizer final : public TextRecognizer {
   shell::Result<TextObservations> recognize(const std::string& path) override;
   void prepare() override;
 
-  // How many Tesseract engines and detectors it holds right now (tests and benchmarks).
+  // How many Tesseract engines and detectors it holds right now, and of which scripts (tests and
+  // benchmarks).
   std::size_t engines_held() const;
+  std::vector<Script> scripts_held() const;
   bool detector_held() const;
 
   static constexpr unsigned kMaxWorkers = 4;
@@ -62,6 +64,8 @@ class LineRecognizer final : public TextRecognizer {
   void housekeeping();
   void load_expected();
   shell::Result<void> load_detector();
+  void remember_scripts_used();
+  void keep_engines_needed_lately();
   void release();
   void touch();
 
@@ -72,6 +76,8 @@ class LineRecognizer final : public TextRecognizer {
   std::unique_ptr<tesseract_stand_in::TextDetector> detector_;
   // The scripts that the last captures read, most lines first: read first, loaded at a press.
   std::vector<std::vector<Script>> recent_;
+  // The scripts each of the last captures read in, doubtful readings included: their engines stay.
+  std::vector<std::array<bool, kScriptCount>> needed_lately_;
 
   // The housekeeper thread's orders and its deadline.
   std::mutex orders_;

@@ -214,6 +214,7 @@ TEST_F(Recognition, UnreadableFilesGiveAnErrorNamingTheFileAndTheReason) {
 TEST_F(Recognition, EnginesLoadAtThePressAndAreFreedWhenIdle) {
   auto options = platform::default_line_recognizer_options();
   options.idle_release = std::chrono::seconds(2);
+  options.workers = 2;
   platform::LineRecognizer recognizer(options);
   EXPECT_EQ(recognizer.engines_held(), 0u);
   EXPECT_FALSE(recognizer.detector_held());
@@ -229,6 +230,22 @@ TEST_F(Recognition, EnginesLoadAtThePressAndAreFreedWhenIdle) {
   read = recognizer.recognize(line.string());
   ASSERT_TRUE(read && *read && (*read)->size() == 1u);
   EXPECT_EQ((*read)->front().candidates.front().string, "Meeting moved to Thursday");
+
+  // At a press it keeps only the engines of the scripts that the last three captures read in:
+  // Japanese ones after a Japanese line, none when three Latin captures have followed the one that
+  // still tried Japanese first.
+  using platform::Script;
+  const fs::path japanese = render("idle_japanese", "明日の会議は三時からです", kCjkFont);
+  read = recognizer.recognize(japanese.string());
+  ASSERT_TRUE(read && *read && (*read)->size() == 1u);
+  EXPECT_EQ((*read)->front().candidates.front().string, "明日の会議は三時からです");
+  auto held = recognizer.scripts_held();
+  EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(recognizer.recognize(line.string()));
+  held = recognizer.scripts_held();
+  EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
+  recognizer.prepare();
+  EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin}; }));
 }
 
 // Boxes as the detector gives them, in no order; the lines as read, each line's boxes by name.
