@@ -31,9 +31,13 @@ class TextRecognizer {
   // automatically). The error is the recogniser's own description, naming the file and the reason.
   // Any thread; recognitions run one at a time.
   virtual shell::Result<TextObservations> recognize(const std::string& path) = 0;
-  // Starts loading what recognition will need, in the background, and returns at once: called when
-  // the hot key is pressed, so that loading overlaps the user's selection. Any thread.
+  // Loads what recognition will need and returns when it is loaded: run on the blocking pool when
+  // the hot key is pressed, so that loading overlaps the user's selection and ending the program
+  // waits for it rather than unloading libraries under it. Any thread but the event loop's.
   virtual void prepare() = 0;
+  // Ends the recogniser's own background work: called once as the program ends, after the blocking
+  // pool has been joined, so that nothing of it runs while the libraries it uses are torn down.
+  virtual void shut_down() {}
 };
 
 // The recogniser in use: the desktop stand-in unless a test installed its own.

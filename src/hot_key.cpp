@@ -27,8 +27,6 @@ void start_capture(shell::App& app) {
     debug_line("capture already in progress, ignoring duplicate trigger");
     return;
   }
-  // The recogniser's engines load while the user selects the region (it returns at once).
-  platform::text_recognizer().prepare();
   app.runtime().spawn_blocking([app]() {
     ClearCaptureFlag clear;
     try {
@@ -37,6 +35,9 @@ void start_capture(shell::App& app) {
       // The routine reports its own outcomes; a fault here must still free the flag.
     }
   });
+  // The recogniser's engines load while the user selects the region. Queued after the capture, so
+  // that a reading still under way, which the loading waits for, never holds the capture back.
+  app.runtime().spawn_blocking([] { platform::text_recognizer().prepare(); });
 }
 
 }  // namespace quillory_app

@@ -2,6 +2,7 @@
 
 #include "config/assets/embedded_assets.h"
 #include "config/context.h"
+#include "platform/text_recognition.h"
 #include "shell/builder.h"
 #include "src/commands.h"
 #include "src/hot_key.h"
@@ -31,7 +32,9 @@ int run(shell::Backend& backend) {
   builder.on_window_event(handle_window_event);
   builder.invoke_handler(dispatch_command);
 
-  return std::move(builder).run([] { return inner(embedded_assets()); }, backend);
+  const int status = std::move(builder).run([] { return inner(embedded_assets()); }, backend);
+  platform::text_recognizer().shut_down();
+  return status;
 }
 
 }  // namespace run

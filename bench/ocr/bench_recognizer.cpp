@@ -11,7 +11,9 @@ std::unique_ptr<platform::ScopedTextRecognizer> installed;
 std::unique_ptr<platform::LineRecognizer> own;
 }  // namespace
 
-void press_hot_key() { platform::text_recognizer().prepare(); }
+std::thread press_hot_key() {
+  return std::thread([] { platform::text_recognizer().prepare(); });
+}
 
 void use_own_recognizer(int idle_seconds, const std::string& models) {
   auto options = platform::default_line_recognizer_options();

@@ -2,11 +2,13 @@
 // What the benchmark asks of the recogniser's life cycle, apart from recognising.
 
 #include <string>
+#include <thread>
 
 namespace bench {
 
-// What a press of the hot key does for recognition (the capture itself is not run).
-void press_hot_key();
+// What a press of the hot key does for recognition (the capture itself is not run): the recogniser
+// loads on a thread of its own, given back to be joined once the capture has been read.
+std::thread press_hot_key();
 // From now on a recogniser of its own reads, one that frees its engines after `idle_seconds` and,
 // when `models` is not empty, reads with those Tesseract models ("Latin,Japanese,Hangul,HanS,HanT":
 // Latin, Japanese, Korean, Simplified and Traditional Chinese), to measure other choices.

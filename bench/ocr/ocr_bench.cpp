@@ -127,9 +127,10 @@ int eval(int runs, const std::string& folder, const std::string& out_file) {
 
 int first(const std::string& folder, const std::string& name, int select_ms) {
   const std::string image = folder + "/" + name + ".png";
-  bench::press_hot_key();
+  std::thread loading = bench::press_hot_key();
   std::this_thread::sleep_for(std::chrono::milliseconds(select_ms));
   const double first_ms = ms_of([&] { (void)ours(image); });
+  loading.join();
   const double later_ms = median_ms(3, [&] { (void)ours(image); });
   std::printf("first %s %.0f later %.0f\n", name.c_str(), first_ms, later_ms);
   return 0;

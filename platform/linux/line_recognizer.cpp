@@ -309,22 +309,26 @@ LineRecognizer::LineRecognizer(LineRecognizerOptions options) : options_(std::mo
 }
 
 LineRecognizer::~LineRecognizer() {
+  shut_down();
+  std::lock_guard lock(use_);
+  release();
+}
+
+void LineRecognizer::shut_down() {
   {
     std::lock_guard lock(orders_);
     stop_ = true;
   }
   wake_.notify_all();
-  housekeeper_.join();
-  std::lock_guard lock(use_);
-  release();
+  if (housekeeper_.joinable()) housekeeper_.join();
 }
 
 void LineRecognizer::prepare() {
   {
-    std::lock_guard lock(orders_);
-    load_ = true;
+    std::lock_guard use(use_);
+    load_expected();
   }
-  wake_.notify_all();
+  touch();
 }
 
 void LineRecognizer::touch() {
@@ -340,24 +344,13 @@ void LineRecognizer::housekeeping() {
   std::unique_lock lock(orders_);
   for (;;) {
     if (stop_) return;
-    if (load_) {
-      load_ = false;
-      lock.unlock();
-      {
-        std::lock_guard use(use_);
-        load_expected();
-      }
-      touch();
-      lock.lock();
-      continue;
-    }
     if (loaded_ && std::chrono::steady_clock::now() >= idle_at_) {
       lock.unlock();
       {
         std::lock_guard use(use_);
         std::lock_guard again(orders_);
         // A recognition or a press since the deadline was set moved it on.
-        if (!load_ && std::chrono::steady_clock::now() >= idle_at_) {
+        if (std::chrono::steady_clock::now() >= idle_at_) {
           release();
           loaded_ = false;
         }

@@ -49,6 +49,7 @@ class LineRecognizer final : public TextRecognizer {
 
   shell::Result<TextObservations> recognize(const std::string& path) override;
   void prepare() override;
+  void shut_down() override;
 
   // How many Tesseract engines and detectors it holds right now, and of which scripts (tests and
   // benchmarks).
@@ -83,7 +84,6 @@ class LineRecognizer final : public TextRecognizer {
   std::mutex orders_;
   std::condition_variable wake_;
   bool stop_ = false;
-  bool load_ = false;
   bool loaded_ = false;
   std::chrono::steady_clock::time_point idle_at_;
   std::thread housekeeper_;

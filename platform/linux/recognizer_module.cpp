@@ -4,6 +4,7 @@
 #include "platform/linux/line_recognizer.h"
 
 extern "C" __attribute__((visibility("default"))) platform::TextRecognizer* quillory_make_text_recognizer() {
-  // Never destroyed: the blocking pool may still be reading when the process exits.
+  // Never destroyed: Tesseract's own caches may be gone before it when the process exits. The
+  // program shuts its background work down before that.
   return new platform::LineRecognizer();
 }

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <mutex>
-#include <thread>
 
 #include "platform/text_recognition.h"
 
@@ -18,11 +17,14 @@ class LoadedOnDemand final : public TextRecognizer {
     return recognizer->recognize(path);
   }
 
-  // Loading the module takes a moment: not on the caller's thread, which is the event loop's.
   void prepare() override {
-    std::thread([this] {
-      if (TextRecognizer* recognizer = loaded()) recognizer->prepare();
-    }).detach();
+    if (TextRecognizer* recognizer = loaded()) recognizer->prepare();
+  }
+
+  // Never loads the module: a program that never read has nothing to end. The pool that loads it
+  // has been joined by now.
+  void shut_down() override {
+    if (recognizer_ != nullptr) recognizer_->shut_down();
   }
 
  private:
@@ -55,9 +57,8 @@ TextRecognizer* current = nullptr;
 
 TextRecognizer& text_recognizer() {
   if (current) return *current;
-  // Never destroyed: a detached preparation may still be loading when the process exits.
-  static auto* desktop = new LoadedOnDemand();
-  return *desktop;
+  static LoadedOnDemand desktop;
+  return desktop;
 }
 
 ScopedTextRecognizer::ScopedTextRecognizer(TextRecognizer& replacement) : previous_(current) { current = &replacement; }

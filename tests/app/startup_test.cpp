@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "platform/testing/fake_system.h"
 #include "platform/testing/fake_text_recognizer.h"
 #include "shell/testing/testing_backend.h"
@@ -102,6 +106,38 @@ TEST(StartUp, ASecondLaunchHandsOverWithoutWindowTrayOrHotKey) {
                                             "hand over to app.quillory.desktop from /home/someone: some-file.txt"}));
   EXPECT_TRUE(r.system_calls.empty());
   EXPECT_EQ(r.out, "");
+}
+
+// Quit right after a press ends the recogniser's work in order: its loading, which a press starts on
+// the blocking pool, is over before the program shuts the recogniser down and ends, so that nothing
+// of it runs while the process tears its libraries down.
+TEST(StartUp, QuitWhileTheRecogniserLoadsShutsItDownOnceLoaded) {
+  class SlowToLoad final : public platform::TextRecognizer {
+   public:
+    shell::Result<platform::TextObservations> recognize(const std::string&) override { return shell::fail("unused"); }
+    void prepare() override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::lock_guard lock(mutex);
+      life.push_back("loaded");
+    }
+    void shut_down() override {
+      std::lock_guard lock(mutex);
+      life.push_back("shut down");
+    }
+    std::mutex mutex;
+    std::vector<std::string> life;
+  } recognizer;
+  platform::ScopedTextRecognizer installed(recognizer);
+  FakeSystem system;
+  TestingBackend backend;
+  backend.when_ready([](TestingBackend& b) {
+    b.press_hot_key(quillory_app::kCaptureHotKey, shell::KeyState::Pressed);
+    b.choose_tray_item("quit");
+  });
+  const ProgramRun r = run_program(backend, system);
+  EXPECT_EQ(r.status, 0);
+  std::lock_guard lock(recognizer.mutex);
+  EXPECT_EQ(recognizer.life, (std::vector<std::string>{"loaded", "shut down"}));
 }
 
 }  // namespace
