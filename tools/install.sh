@@ -6,6 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 apt_packages=(
   build-essential cmake pkg-config git ca-certificates
+  clang-14 libclang-rt-14-dev libomp-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxi-dev
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn
   tesseract-ocr-kor tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-deu
