@@ -48,6 +48,9 @@ class Host {
   virtual void tray_icon_event(const TrayIconEvent& event) = 0;
   virtual void hot_key_event(const HotKey& key, KeyState state) = 0;
   virtual void second_launch(std::vector<std::string> arguments, std::string cwd) = 0;
+  // A new document took the place of the old one in web view `label` (a load or reload reached
+  // the page): what the old document registered went with it.
+  virtual void page_loaded(std::string_view label) = 0;
   virtual const Context& context() const = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,11 +83,18 @@ Result<T> argument(const Json& args, std::string_view command, std::string_view 
   } else if constexpr (std::is_same_v<T, bool>) {
     if (!value.is_boolean()) return detail::type_mismatch(command, name, "boolean", value);
     return value.get<bool>();
-  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+  } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::uint32_t>) {
     const bool non_negative_integer =
         value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
     if (!non_negative_integer) return detail::type_mismatch(command, name, "number", value);
-    return value.get<std::uint64_t>();
+    const auto number = value.get<std::uint64_t>();
+    // Never cut silently: a number that does not fit is refused.
+    if (number > std::numeric_limits<T>::max()) {
+      return detail::invalid_arg(command, name,
+                                 "number " + std::to_string(number) + " is out of range for an unsigned " +
+                                     std::to_string(8 * sizeof(T)) + "-bit integer");
+    }
+    return static_cast<T>(number);
   } else {
     static_assert(sizeof(T) == 0, "unsupported argument type");
   }

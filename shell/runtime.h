@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace shell {
 
@@ -16,11 +17,15 @@ class Runtime {
 
   void spawn(std::function<void()> task);
   void spawn_blocking(std::function<void()> task);
-  // Finishes the queued tasks and joins every thread.
+  // Requested when the application ends: a task that waits on the outside world (a child
+  // process, a person) stops waiting, so that ending never waits for it.
+  std::stop_token stop_token() const { return stopping_.get_token(); }
+  // Requests the stop, finishes the queued tasks and joins every thread.
   void shutdown();
 
  private:
   class Pool;
+  std::stop_source stopping_;
   std::unique_ptr<Pool> workers_;
   std::unique_ptr<Pool> blocking_;
 };

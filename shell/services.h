@@ -81,7 +81,8 @@ class Dialog final : public Service {
   std::optional<App> app_;
 };
 
-// Links of the configured URL schemes reach the page as the event "deep-link://new-url".
+// Links of the configured URL schemes reach the page as the event "deep-link://new-url": those
+// of every later launch at once, those this launch was started with once the page listens.
 class DeepLink final : public Service {
  public:
   static constexpr std::string_view kEvent = "deep-link://new-url";
@@ -89,11 +90,17 @@ class DeepLink final : public Service {
   Result<void> init(App& app) override;
   // Emits the arguments that are links of a configured scheme, if any.
   void deliver_links(const std::vector<std::string>& arguments) const;
+  // The page listens to the event: the first time, this launch's own links are emitted.
+  // Main thread only.
+  void page_listens();
   const std::vector<std::string>& schemes() const { return schemes_; }
 
  private:
+  Json links_in(const std::vector<std::string>& arguments) const;
+
   std::optional<App> app_;
   std::vector<std::string> schemes_;
+  Json launch_links_ = Json::array();
 };
 
 // One running instance per user. A later launch hands its arguments and working directory to the

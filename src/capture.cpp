@@ -11,7 +11,11 @@
 
 namespace quillory_app {
 
-std::filesystem::path capture_file_path() { return platform::temporary_directory() / kCaptureFileName; }
+shell::Result<std::filesystem::path> capture_file_path() {
+  auto directory = platform::temporary_directory();
+  if (!directory) return directory.error();
+  return *directory / kCaptureFileName;
+}
 
 namespace {
 
@@ -78,15 +82,25 @@ std::string lossy_text(const std::filesystem::path& path) {
 }
 
 void capture_screenshot_macos(const shell::App& app) {
-  const std::filesystem::path path = capture_file_path();
+  const auto file = capture_file_path();
+  if (!file) {
+    debug_line("no temporary directory for the capture: " + file.error().message);
+    return;
+  }
+  const std::filesystem::path& path = *file;
   const std::string path_text = lossy_text(path);
 
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
 
   debug_line("launching screencapture -i -o -x -> " + path_text);
-  auto outcome = process::run_and_wait(platform::kCaptureTool, {"-i", "-o", "-x", path.native()});
+  const std::stop_token quitting = app.runtime().stop_token();
+  auto outcome = process::run_and_wait(platform::kCaptureTool, {"-i", "-o", "-x", path.native()}, quitting);
 
+  if (quitting.stop_requested()) {
+    debug_line("screencapture stopped: the program is quitting");
+    return;
+  }
   if (!outcome) {
     debug_line("failed to execute screencapture: " + outcome.error().message);
     return;

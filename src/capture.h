@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/app.h"
+#include "shell/result.h"
 
 namespace quillory_app {
 
@@ -13,8 +14,9 @@ inline constexpr const char* kScreenshotCaptured = "screenshot-captured";
 inline constexpr const char* kCaptureFailed = "capture-failed";
 inline constexpr const char* kScreenRecordingPermission = "SCREEN_RECORDING_PERMISSION";
 
-// The capture file in the user's temporary directory, computed afresh on every call.
-std::filesystem::path capture_file_path();
+// The capture file in the user's temporary directory, computed afresh on every call; an error
+// when there is no temporary directory to be had.
+shell::Result<std::filesystem::path> capture_file_path();
 
 // The path as text, every invalid UTF-8 sequence replaced by U+FFFD.
 std::string lossy_text(const std::filesystem::path& path);

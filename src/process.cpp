@@ -1,10 +1,16 @@
 #include "src/process.h"
 
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 extern char** environ;
@@ -12,15 +18,86 @@ extern char** environ;
 namespace quillory_app::process {
 namespace {
 
-shell::Result<pid_t> start(const std::string& program, const std::vector<std::string>& arguments) {
+// How long a stopped program has to end before it is killed.
+constexpr int kStopGraceMs = 2000;
+
+// Closes the descriptor when it goes out of scope.
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int f) : fd(f) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// `own_group`: the child leads a process group of its own, so that it can be stopped together
+// with whatever it starts.
+shell::Result<pid_t> start(const std::string& program, const std::vector<std::string>& arguments, bool own_group) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (own_group) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) return shell::fail(os_error_text(rc));
   return pid;
+}
+
+bool readable(int fd, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, timeout_ms) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return (p.revents & POLLIN) != 0;
+}
+
+// Waits until the child `pid` (the leader of its own group) has ended, without collecting it;
+// a stop request on the way ends the group: asked first, killed after a grace period. The child
+// stays uncollected until then, so its number cannot pass to another process while it is
+// signalled.
+void wait_for_end(pid_t pid, const std::stop_token& stop) {
+  const Descriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));  // glibc's own header lacks C linkage
+  const Descriptor stop_event(::eventfd(0, EFD_CLOEXEC));
+  if (child.fd < 0 || stop_event.fd < 0) return;  // the plain wait that follows still collects it
+  const std::stop_callback on_stop(stop, [fd = stop_event.fd] {
+    const std::uint64_t one = 1;
+    (void)!::write(fd, &one, sizeof one);
+  });
+  pollfd fds[2] = {{child.fd, POLLIN, 0}, {stop_event.fd, POLLIN, 0}};
+  while (::poll(fds, 2, -1) < 0) {
+    if (errno != EINTR) return;
+  }
+  if ((fds[0].revents & POLLIN) != 0) return;
+  ::kill(-pid, SIGTERM);
+  (void)readable(child.fd, kStopGraceMs);
+  ::kill(-pid, SIGKILL);  // whatever of the group is left
+}
+
+void* collect(void* child) {
+  const auto pid = static_cast<pid_t>(reinterpret_cast<std::intptr_t>(child));
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return nullptr;
+}
+
+// A small detached thread waits for the child, so that it does not stay a zombie.
+void collect_when_it_ends(pid_t pid) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attributes, 64 * 1024);
+  pthread_t thread;
+  (void)pthread_create(&thread, &attributes, collect, reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
+  pthread_attr_destroy(&attributes);
 }
 
 }  // namespace
@@ -38,9 +115,12 @@ std::string os_error_text(int error_number) {
   return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
 }
 
-shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments) {
-  auto pid = start(program, arguments);
+shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                                       std::stop_token stop) {
+  if (stop.stop_requested()) return shell::fail(os_error_text(ECANCELED));
+  auto pid = start(program, arguments, /*own_group=*/true);
   if (!pid) return pid.error();
+  wait_for_end(*pid, stop);
   int status = 0;
   while (waitpid(*pid, &status, 0) < 0) {
     if (errno != EINTR) return shell::fail(os_error_text(errno));
@@ -50,8 +130,9 @@ shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::ve
 }
 
 shell::Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& arguments) {
-  auto pid = start(program, arguments);
+  auto pid = start(program, arguments, /*own_group=*/false);
   if (!pid) return pid.error();
+  collect_when_it_ends(*pid);
   return {};
 }
 

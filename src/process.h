@@ -1,6 +1,7 @@
 #pragma once
 // Starting programs found through the search path, with the standard streams inherited.
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,14 @@ struct ExitStatus {
 // The system's description of an error number: "No such file or directory (os error 2)".
 std::string os_error_text(int error_number);
 
-// Starts `program` and waits for it to end. The error is the os_error_text of the failure.
-shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments);
+// Starts `program` and waits for it to end. The error is the os_error_text of the failure. When
+// `stop` is requested meanwhile, the program and everything it started are stopped (asked to end,
+// then killed if they do not) and the wait ends with their status; when it was requested before,
+// nothing is started.
+shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                                       std::stop_token stop = {});
 
-// Starts `program` without waiting for it.
+// Starts `program` without waiting for it; the child is collected when it ends.
 shell::Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace quillory_app::process

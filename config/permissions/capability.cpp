@@ -28,7 +28,9 @@ shell::Result<shell::Authority> build_authority() {
   auto set = shell::acl::resolve(manifests, main_capability());
   if (!set) return set.error();
   // "$TEMP" is the directory the capture routine writes into.
-  return shell::Authority::create(std::move(manifests), std::move(*set), platform::temporary_directory());
+  auto temp = platform::temporary_directory();
+  if (!temp) return temp.error();
+  return shell::Authority::create(std::move(manifests), std::move(*set), *temp);
 }
 
 }  // namespace quillory_app::permissions

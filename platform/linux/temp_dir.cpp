@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "shell/private_dir.h"
+
 namespace platform {
 
-std::filesystem::path temporary_directory() {
+shell::Result<std::filesystem::path> temporary_directory() {
   const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
-  return "/tmp";
+  if (tmpdir != nullptr && *tmpdir != '\0') return std::filesystem::path(tmpdir);
+  return shell::private_directory("quillory/tmp");
 }
 
 }  // namespace platform

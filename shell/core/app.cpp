@@ -81,15 +81,18 @@ bool AppState::handle_core_command(std::string_view service, std::string_view co
   };
   if (command == "listen") {
     auto event = inv.arg<std::string>("event");
-    auto handler = inv.arg<std::uint64_t>("handler");
+    auto handler = inv.arg<std::uint32_t>("handler");
     if (refused(event) || refused(handler)) return true;
     if (!valid_event_name(*event)) {
       inv.reject(kInvalidEventName);
       return true;
     }
     const std::uint32_t id = next_event_id++;
-    page_listeners.push_back({*event, inv.window_label, static_cast<std::uint32_t>(*handler), id});
+    page_listeners.push_back({*event, inv.window_label, *handler, id});
     inv.resolve(id);
+    if (*event == DeepLink::kEvent) {
+      if (auto* links = app().service<DeepLink>()) links->page_listens();
+    }
   } else if (command == "unlisten") {
     auto event = inv.arg<std::string>("event");
     auto id = inv.arg<std::uint64_t>("eventId");
@@ -192,6 +195,11 @@ void AppState::second_launch(std::vector<std::string> arguments, std::string cwd
     if (auto* links = handle.service<DeepLink>()) links->deliver_links(arguments);
     if (auto* instance = handle.service<SingleInstance>()) instance->notify(handle, std::move(arguments), std::move(cwd));
   });
+}
+
+// The old document's callbacks are gone; its handler ids may name other callbacks of the new one.
+void AppState::page_loaded(std::string_view label) {
+  std::erase_if(page_listeners, [&](const PageListener& l) { return l.label == label; });
 }
 
 // ---- App ----

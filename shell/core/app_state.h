@@ -21,6 +21,7 @@ struct AppState final : Host {
   void tray_icon_event(const TrayIconEvent& event) override;
   void hot_key_event(const HotKey& key, KeyState state) override;
   void second_launch(std::vector<std::string> arguments, std::string cwd) override;
+  void page_loaded(std::string_view label) override;
   const Context& context() const override { return context_; }
 
   App app() { return App(self.lock()); }

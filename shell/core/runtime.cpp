@@ -67,6 +67,7 @@ void Runtime::spawn(std::function<void()> task) { workers_->push(std::move(task)
 void Runtime::spawn_blocking(std::function<void()> task) { blocking_->push(std::move(task)); }
 
 void Runtime::shutdown() {
+  stopping_.request_stop();
   workers_->stop();
   blocking_->stop();
 }

@@ -1,6 +1,7 @@
 #include "shell/services.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/authority/service_commands.h"
 #include "shell/backend.h"
@@ -88,11 +89,12 @@ Result<void> DeepLink::init(App& app) {
       schemes_.push_back(scheme.get<std::string>());
     }
   }
+  // A link that starts the program reaches the page like any other, once it can hear it.
+  launch_links_ = links_in(app.backend().launch_arguments());
   return {};
 }
 
-void DeepLink::deliver_links(const std::vector<std::string>& arguments) const {
-  if (!app_) return;
+Json DeepLink::links_in(const std::vector<std::string>& arguments) const {
   Json links = Json::array();
   for (const auto& arg : arguments) {
     for (const auto& scheme : schemes_) {
@@ -102,7 +104,18 @@ void DeepLink::deliver_links(const std::vector<std::string>& arguments) const {
       }
     }
   }
+  return links;
+}
+
+void DeepLink::deliver_links(const std::vector<std::string>& arguments) const {
+  if (!app_) return;
+  Json links = links_in(arguments);
   if (!links.empty()) app_->emit(kEvent, std::move(links));
+}
+
+void DeepLink::page_listens() {
+  if (!app_ || launch_links_.empty()) return;
+  app_->emit(kEvent, std::exchange(launch_links_, Json::array()));
 }
 
 // ---- SingleInstance ----

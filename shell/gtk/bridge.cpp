@@ -38,7 +38,15 @@ Result<Request> parse_request(std::string_view message) {
   const auto id = call_id(message);
   if (!id) return fail("bridge message without a call id");
   const std::string_view body = message.substr(message.find('\n') + 1);
-  Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  bool too_deep = false;
+  // `depth` counts the containers around the one that starts; once too deep, the rest is dropped.
+  auto limit_nesting = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    const bool starts = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (starts && depth >= kMaxNesting) too_deep = true;
+    return !too_deep;
+  };
+  Json parsed = Json::parse(body, limit_nesting, /*allow_exceptions=*/false);
+  if (too_deep) return fail("bridge message nested too deeply: more than " + std::to_string(kMaxNesting) + " levels");
   if (parsed.is_discarded()) return fail("bridge message is not JSON");
   if (!parsed.is_object()) return fail("bridge message must be a JSON object");
   auto cmd = parsed.find("cmd");

@@ -15,6 +15,9 @@ namespace shell::gtk::bridge {
 
 // A message larger than this is answered with an error and never parsed.
 inline constexpr std::size_t kMaxMessageBytes = 1 << 20;
+// Arrays and objects nested deeper than this are refused while parsing: writing such a value out
+// again (an answer, an event's payload) would need a level of stack for each.
+inline constexpr int kMaxNesting = 128;
 
 // The script message handler's name and the isolated world it lives in.
 inline constexpr const char* kHandlerName = "quillory";

@@ -2,25 +2,36 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace shell::gtk {
 namespace {
 
 constexpr std::string_view kMagic = "QLI1";
 constexpr char kAck = 'A';
-constexpr int kReadTimeoutMs = 2000;  // a half-sent message must not block later launches
+// Each connection has this long from its acceptance to send its whole launch; a launch sends it
+// in one go, so only a stalled or trickling client runs out of time, and others are served
+// meanwhile.
+constexpr auto kClientDeadline = std::chrono::seconds(3);
+// Connections read at once; more wait in the backlog until one of these ends.
+constexpr std::size_t kMaxClients = 32;
+constexpr int kBacklog = 64;
 constexpr int kAckTimeoutMs = 10000;
+// How long a launch waits while another one takes or leaves the socket's place.
+constexpr auto kPlaceLockWait = std::chrono::seconds(10);
+constexpr auto kPlaceLockWaitAtStop = std::chrono::seconds(1);
 
 std::string system_error(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -37,18 +48,6 @@ std::optional<std::uint32_t> get_u32(std::string_view in, std::size_t& pos) {
   return v;
 }
 
-Result<void> ensure_private_directory(const std::filesystem::path& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail(system_error("cannot create " + dir.string()));
-  struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0) return fail(system_error("cannot inspect " + dir.string()));
-  if (!S_ISDIR(info.st_mode)) return fail(dir.string() + " is not a directory");
-  if (info.st_uid != ::getuid()) return fail(dir.string() + " belongs to another user");
-  if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
-    return fail(system_error("cannot make " + dir.string() + " private"));
-  }
-  return {};
-}
-
 sockaddr_un address_of(const std::filesystem::path& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -59,21 +58,6 @@ sockaddr_un address_of(const std::filesystem::path& path) {
 bool wait_readable(int fd, int timeout_ms) {
   pollfd p{fd, POLLIN, 0};
   return ::poll(&p, 1, timeout_ms) == 1;
-}
-
-// Reads one launch from a connected peer, within the read timeout and the size bound.
-Result<Launch> read_launch(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    auto decoded = decode_launch(bytes);
-    if (!decoded) return decoded.error();
-    if (*decoded) return std::move(**decoded);
-    if (!wait_readable(fd, kReadTimeoutMs)) return fail("launch message timed out");
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return fail("launch message ended early");
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 bool peer_is_same_user(int fd) {
@@ -91,30 +75,64 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
-enum class Connect { HandedOver, NobodyListens };
+// The lock file beside the socket. Whoever decides to take the socket's place, and the running
+// instance when it leaves it, holds it, so that two first launches never both listen and none
+// removes another's live socket. The system drops it with its holder, also a killed one.
+class PlaceLock {
+ public:
+  static Result<PlaceLock> take(const std::filesystem::path& socket_path, std::chrono::milliseconds patience) {
+    const std::string path = socket_path.string() + ".lock";
+    PlaceLock lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (lock.fd_ < 0) return fail(system_error("cannot open " + path));
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return fail(system_error("cannot lock " + path));
+      if (std::chrono::steady_clock::now() >= deadline) return fail("another launch keeps holding " + path);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return lock;
+  }
+  PlaceLock(PlaceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  PlaceLock& operator=(PlaceLock&&) = delete;
+  ~PlaceLock() { release(); }
 
-// Hands this launch to a listening instance, if one listens at `path`.
-Result<Connect> hand_over(const std::filesystem::path& path, const std::string& message) {
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  explicit PlaceLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// A connection to the instance listening at `path`, or nothing when none listens there.
+std::optional<int> connect_to(const std::filesystem::path& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(system_error("socket"));
+  if (fd < 0) return std::nullopt;
   const sockaddr_un addr = address_of(path);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
-    return Connect::NobodyListens;
+    return std::nullopt;
   }
+  return fd;
+}
+
+// Sends this launch over a connection to the running instance and waits for its acknowledgement.
+Result<void> hand_over(int fd, const std::string& message) {
   char ack = 0;
   const bool acknowledged = send_all(fd, message) && wait_readable(fd, kAckTimeoutMs) && ::recv(fd, &ack, 1, 0) == 1 &&
                             ack == kAck;
   ::close(fd);
   if (!acknowledged) return fail("the running instance did not acknowledge this launch");
-  return Connect::HandedOver;
+  return {};
 }
 
 Result<int> listen_at(const std::filesystem::path& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(system_error("socket"));
   const sockaddr_un addr = address_of(path);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kBacklog) != 0) {
     const int saved = errno;
     ::close(fd);
     errno = saved;
@@ -125,16 +143,7 @@ Result<int> listen_at(const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<std::filesystem::path> instance_directory() {
-  std::filesystem::path dir;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
-    dir = std::filesystem::path(runtime) / "quillory";
-  } else {
-    dir = "/tmp/quillory-" + std::to_string(::getuid());
-  }
-  if (auto ok = ensure_private_directory(dir); !ok) return ok.error();
-  return dir;
-}
+Result<std::filesystem::path> instance_directory() { return private_directory("quillory"); }
 
 std::string encode_launch(const std::vector<std::string>& arguments, const std::string& cwd) {
   std::string out(kMagic);
@@ -186,31 +195,92 @@ Result<std::optional<Launch>> decode_launch(std::string_view in) {
 // ---- the running instance's listener ----
 
 struct InstanceListener::Impl {
+  // One later launch being read.
+  struct Client {
+    int fd;
+    std::string bytes;
+    std::chrono::steady_clock::time_point deadline;
+  };
+
   int fd = -1;
   int wake[2] = {-1, -1};
   std::filesystem::path path;
   LaunchHandler handler;
   std::thread thread;
 
+  // Every connection is read as its bytes arrive, each within its own deadline, so a client
+  // that stalls holds up nobody else.
   void serve() {
+    std::vector<Client> clients;
     for (;;) {
-      pollfd fds[2] = {{fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
+      const auto now = std::chrono::steady_clock::now();
+      std::erase_if(clients, [&](const Client& c) {
+        if (c.deadline > now) return false;
+        ::close(c.fd);
+        return true;
+      });
+
+      std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {fd, static_cast<short>(clients.size() < kMaxClients ? POLLIN : 0), 0}};
+      int timeout_ms = -1;
+      for (const Client& c : clients) {
+        fds.push_back({c.fd, POLLIN, 0});
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(c.deadline - now).count();
+        timeout_ms = timeout_ms < 0 ? static_cast<int>(left) : std::min(timeout_ms, static_cast<int>(left));
+      }
+      if (::poll(fds.data(), fds.size(), timeout_ms) < 0) {
         if (errno == EINTR) continue;
-        return;
+        break;
       }
-      if (fds[1].revents != 0) return;
-      const int peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (peer < 0) continue;
-      // One launch after another: the next connection waits in the backlog.
-      if (peer_is_same_user(peer)) {
-        if (auto launch = read_launch(peer)) {
-          handler(std::move(launch->arguments), std::move(launch->cwd));
-          (void)send_all(peer, std::string_view(&kAck, 1));
-        }
+      if (fds[0].revents != 0) break;
+
+      const std::size_t polled = clients.size();
+      std::vector<bool> done(polled, false);
+      for (std::size_t i = 0; i < polled; ++i) {
+        if (fds[i + 2].revents != 0) done[i] = !read_from(clients[i]);
       }
-      ::close(peer);
+      for (std::size_t i = polled; i-- > 0;) {
+        if (!done[i]) continue;
+        ::close(clients[i].fd);
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      if ((fds[1].revents & POLLIN) != 0) accept_client(clients);
     }
+    for (const Client& c : clients) ::close(c.fd);
+  }
+
+  void accept_client(std::vector<Client>& clients) const {
+    const int peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (peer < 0) return;
+    if (!peer_is_same_user(peer)) {
+      ::close(peer);
+      return;
+    }
+    clients.push_back({peer, {}, std::chrono::steady_clock::now() + kClientDeadline});
+  }
+
+  // Takes what the client has sent; false once it is finished with (its launch handed on and
+  // acknowledged, or refused, or the connection ended first).
+  bool read_from(Client& client) const {
+    char buffer[4096];
+    bool ended = false;
+    for (;;) {
+      const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        client.bytes.append(buffer, static_cast<std::size_t>(n));
+        if (client.bytes.size() > kMaxLaunchBytes) return false;
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+      }
+    }
+    auto decoded = decode_launch(client.bytes);
+    if (!decoded) return false;
+    if (!*decoded) return !ended;
+    handler(std::move((*decoded)->arguments), std::move((*decoded)->cwd));
+    (void)::send(client.fd, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return false;
   }
 };
 
@@ -229,10 +299,11 @@ void InstanceListener::stop() {
   if (!impl_->thread.joinable()) return;
   (void)!::write(impl_->wake[1], "x", 1);
   impl_->thread.join();
+  // Under the place lock, so that a launch that is taking the place meanwhile keeps its socket.
+  if (auto lock = PlaceLock::take(impl_->path, kPlaceLockWaitAtStop)) ::unlink(impl_->path.c_str());
   ::close(impl_->fd);
   ::close(impl_->wake[0]);
   ::close(impl_->wake[1]);
-  ::unlink(impl_->path.c_str());
 }
 
 Result<std::unique_ptr<InstanceListener>> InstanceGuard::acquire(const std::filesystem::path& path,
@@ -241,17 +312,18 @@ Result<std::unique_ptr<InstanceListener>> InstanceGuard::acquire(const std::file
   if (path.native().size() >= sizeof(sockaddr_un{}.sun_path)) return fail("socket path too long: " + path.string());
   const std::string message = encode_launch(arguments, cwd);
   if (message.size() > kMaxLaunchBytes) return fail("the launch arguments are too long to hand over");
-  // Two tries: a stale socket of a killed instance is removed, and a race with another first
-  // launch is settled by whoever binds.
-  for (int attempt = 0;; ++attempt) {
-    auto connected = hand_over(path, message);
-    if (!connected) return connected.error();
-    if (*connected == Connect::HandedOver) return std::unique_ptr<InstanceListener>();
-    ::unlink(path.c_str());
-    auto fd = listen_at(path);
-    if (fd) return std::unique_ptr<InstanceListener>(new InstanceListener(*fd, path, std::move(handler)));
-    if (attempt == 1) return fd.error();
+  auto lock = PlaceLock::take(path, kPlaceLockWait);
+  if (!lock) return lock.error();
+  if (auto running = connect_to(path)) {
+    lock->release();
+    if (auto handed = hand_over(*running, message); !handed) return handed.error();
+    return std::unique_ptr<InstanceListener>();
   }
+  // Nobody listens: what is there is the socket of a killed instance, or nothing.
+  ::unlink(path.c_str());
+  auto fd = listen_at(path);
+  if (!fd) return fd.error();
+  return std::unique_ptr<InstanceListener>(new InstanceListener(*fd, path, std::move(handler)));
 }
 
 }  // namespace shell::gtk

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/private_dir.h"
 #include "shell/result.h"
 
 namespace shell::gtk {
@@ -18,8 +19,8 @@ namespace shell::gtk {
 // Every later launch, in the order they connect; called on the listener's thread.
 using LaunchHandler = std::function<void(std::vector<std::string> arguments, std::string cwd)>;
 
-// The per-user directory for the socket: $XDG_RUNTIME_DIR/quillory, else /tmp/quillory-<uid>;
-// created 0700 and checked to be the user's own real directory.
+// The per-user directory for the socket: "quillory" in the user's private folder (see
+// private_directory).
 Result<std::filesystem::path> instance_directory();
 
 class InstanceListener {

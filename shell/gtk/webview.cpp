@@ -4,7 +4,7 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
-#include <cstring>
+#include <iostream>
 
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/desktop.h"
@@ -56,11 +56,6 @@ GStrv preferred_languages() {
 
 // ---- navigation ----
 
-bool allowed_address(const char* uri) {
-  if (uri == nullptr) return false;
-  return bridge::own_origin(uri) || std::strcmp(uri, "about:blank") == 0 || std::strcmp(uri, "about:srcdoc") == 0;
-}
-
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
@@ -68,8 +63,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  // This shell opens no further windows; pages stay on the own scheme.
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !allowed_address(uri)) {
+  // This shell opens no further windows, and every frame stays on the own pages: the decision
+  // does not tell the top frame from others, and a top frame sent to "about:blank" or
+  // "about:srcdoc" would leave the window blank for good. The page has no frames of its own.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !bridge::own_origin(uri)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -77,6 +74,35 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+// ---- the page's life ----
+
+GtkBackend* backend_of(WebKitWebView* view) {
+  return static_cast<GtkBackend*>(g_object_get_data(G_OBJECT(view), "quillory-backend"));
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  GtkBackend* backend = backend_of(view);
+  if (DesktopWindow* window = backend->window_of_view(view)) backend->host().page_loaded(window->label);
+}
+
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "it crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "it exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "it was terminated";
+  }
+  return "of an unknown reason";
+}
+
+// Without its web process the window would stay blank for good: the page is loaded afresh.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  DesktopWindow* window = backend_of(view)->window_of_view(view);
+  std::cerr << "the web process of window " << (window != nullptr ? window->label : std::string("?")) << " ended ("
+            << termination_reason(reason) << "); reloading its page" << std::endl;
+  webkit_web_view_reload(view);
+}
 
 // ---- the command bridge ----
 
@@ -127,7 +153,7 @@ void answer_now(JSCValue* message, WebKitScriptMessageReply* reply, std::optiona
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
   auto* view = static_cast<WebKitWebView*>(data);
-  auto* backend = static_cast<GtkBackend*>(g_object_get_data(G_OBJECT(view), "quillory-backend"));
+  GtkBackend* backend = backend_of(view);
   DesktopWindow* window = backend->window_of_view(view);
   const char* uri = webkit_web_view_get_uri(view);
   const auto origin = uri != nullptr ? bridge::own_origin(uri) : std::nullopt;
@@ -215,6 +241,8 @@ WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_bridge_message), view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
 
   if (backend.options().write_console_messages) {
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);

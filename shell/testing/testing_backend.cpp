@@ -86,6 +86,11 @@ void TestingBackend::second_launch(std::vector<std::string> arguments, std::stri
   host_->second_launch(std::move(arguments), std::move(cwd));
 }
 
+void TestingBackend::load_page(std::string_view label) {
+  record("load page " + std::string(label));
+  host_->page_loaded(label);
+}
+
 void TestingBackend::minimize(std::string_view label) {
   std::lock_guard lock(mutex_);
   if (auto it = windows_.find(label); it != windows_.end()) {

@@ -71,6 +71,8 @@ class TestingBackend final : public Backend {
   void choose_tray_item(std::string id);
   // A later launch connecting to this instance; may be called from any thread.
   void second_launch(std::vector<std::string> arguments, std::string cwd);
+  // A new document in the web view `label`, as after a reload.
+  void load_page(std::string_view label);
   // Minimises the window as the user would.
   void minimize(std::string_view label);
 

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 #include "config/context.h"
 #include "platform/testing/fake_text_recognizer.h"
@@ -95,6 +102,47 @@ TEST(Dispatcher, OpenScreenRecordingSettingsAnswersNullEvenWithoutTheOpener) {
   ASSERT_TRUE(answers.at(0).has_value());
   EXPECT_TRUE(answers[0]->ok);
   EXPECT_TRUE(answers[0]->value.is_null());
+}
+
+// This process's children that have ended and wait to be collected, by their program's name.
+std::size_t zombie_children(const std::string& name) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), {});
+    const auto open = all.find('('), close = all.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(all.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == ::getpid() && state == 'Z' && all.substr(open + 1, close - open - 1) == name) ++count;
+  }
+  return count;
+}
+
+TEST(Dispatcher, EveryOpenedSettingsPageLeavesNoZombie) {
+  char pattern[] = "/tmp/quillory-opener-XXXXXX";
+  const std::filesystem::path tools = ::mkdtemp(pattern);
+  std::ofstream(tools / "xdg-open") << "#!/bin/sh\nexit 0\n";
+  std::filesystem::permissions(tools / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", tools.c_str(), 1);
+  const std::vector<Call> clicks(50, {"open_screen_recording_settings", Json::object(), true, nullptr});
+  const auto answers = invoke_all(clicks);
+  setenv("PATH", saved.c_str(), 1);
+  for (const auto& answer : answers) EXPECT_TRUE(answer && answer->ok);
+
+  // The openers end at once; each is collected soon after, without the command waiting for it.
+  std::size_t zombies = zombie_children("xdg-open");
+  for (int i = 0; i < 200 && zombies > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    zombies = zombie_children("xdg-open");
+  }
+  EXPECT_EQ(zombies, 0u);
+  std::filesystem::remove_all(tools);
 }
 
 TEST(Dispatcher, TheSettingsLinkIsTheSystemsScreenRecordingPage) {

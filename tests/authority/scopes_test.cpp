@@ -118,6 +118,17 @@ TEST_F(FsScope, TakesTheTemporaryDirectoryNameLiterally) {
   EXPECT_FALSE(authority.admit_path((temp.path() / "a[b]xy" / kCapture).string()).ok());
 }
 
+TEST(FsScopeWithoutTMPDIR, NamesTheCaptureFileInTheUsersPrivateFolder) {
+  const authority_test::TempDir runtime;  // private, as the session's runtime folder is
+  authority_test::SavedVariable saved_tmpdir("TMPDIR");
+  authority_test::SavedVariable saved_runtime("XDG_RUNTIME_DIR");
+  ::unsetenv("TMPDIR");
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  const auto authority = program_authority();
+  EXPECT_TRUE(authority.admit_path((runtime.path() / "quillory" / "tmp" / kCapture).string()).ok());
+  EXPECT_FALSE(authority.admit_path(std::string("/tmp/") + kCapture).ok()) << "never the shared folder";
+}
+
 TEST_F(FsScope, ReadFileAnswersTheBytes) {
   const auto authority = program_authority();
   auto read = shell::fs_read_file(authority, {{"path", capture.string()}, {"options", json::object()}});

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include "src/run.h"
 #include "tests/capture/capture_harness.h"
 
 namespace capture_testing {
@@ -104,6 +107,58 @@ TEST_F(CaptureFixture, PathOfANonUtf8TemporaryDirectoryCarriesReplacementCharact
   // The tool wrote under the real path, which the payload no longer names.
   EXPECT_TRUE(std::filesystem::exists(capture_file(odd.path())));
   EXPECT_FALSE(std::filesystem::exists(lossy));
+}
+
+// Alive, and not merely waiting to be collected.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  const auto end_of_name = all.rfind(')');
+  return end_of_name != std::string::npos && all.size() > end_of_name + 2 && all[end_of_name + 2] != 'Z';
+}
+
+pid_t read_pid(const std::filesystem::path& file) {
+  pid_t pid = 0;
+  std::ifstream(file) >> pid;
+  return pid;
+}
+
+TEST_F(CaptureFixture, EndingTheProgramDuringACaptureStopsTheToolAndWhatItStarted) {
+  // The tool waits, as for a user's selection, with a child of its own.
+  install_tool(R"(echo $$ > "${4%/*}/tool.pid"; /bin/sleep 60 & echo $! > "${4%/*}/child.pid"; wait; )"
+               R"(echo ended > "${4%/*}/ended")");
+  const auto dir = tmpdir->path();
+
+  const CaptureRun run = run_program([&](TestingBackend& b) {
+    b.press_hot_key(quillory_app::kCaptureHotKey, shell::KeyState::Pressed);
+    ASSERT_TRUE(poll_until(b, [&] { return read_pid(dir / "child.pid") != 0; }));
+  });  // the program ends here, the tool still waiting
+
+  EXPECT_FALSE(std::filesystem::exists(dir / "ended")) << "the program waited for the tool to end by itself";
+  for (const char* name : {"tool.pid", "child.pid"}) {
+    const pid_t pid = read_pid(dir / name);
+    for (int i = 0; i < 200 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(running(pid)) << name;
+  }
+  ASSERT_EQ(run.debug_lines.size(), 2u);
+  EXPECT_EQ(run.debug_lines[1], "DEBUG: screencapture stopped: the program is quitting");
+  EXPECT_TRUE(run.emissions.empty());
+}
+
+TEST_F(CaptureFixture, WithoutTMPDIRTheCaptureGoesToAFolderOnlyTheUserCanEnter) {
+  TempDir runtime;  // private, as the session's runtime folder is
+  ScopedEnv unset("TMPDIR", "");
+  ScopedEnv session("XDG_RUNTIME_DIR", runtime.path().string());
+  install_tool(R"(printf 'png' > "$4")");
+
+  const CaptureRun run = run_program([](TestingBackend& b) { capture_once(b); });
+
+  const auto folder = runtime.path() / "quillory" / "tmp";
+  ASSERT_EQ(run.emissions.size(), 1u);
+  EXPECT_EQ(run.emissions[0].payload, capture_file(folder).string());
+  EXPECT_TRUE(std::filesystem::exists(capture_file(folder)));
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ results.flood = answers.filter((a, i) => a.ok && a.value.i === i).length;
 
 results.notJson = await raw("900001\nnot json");
 results.oversized = await raw("900002\n" + "x".repeat(1100000));
+results.deep = await raw("900003\n{\"cmd\":\"echo\",\"args\":{\"v\":" + "[".repeat(60000) + "]".repeat(60000) + "}}");
 results.noId = await raw("{\"cmd\":\"echo\"}");
 results.notString = await settle(window.webkit ? Promise.resolve("visible") : Promise.resolve("hidden"));
 results.unserialisable = await settle(ipc.invoke("echo", { big: 1n }));
@@ -49,17 +50,28 @@ results.events = seen.every((n, i) => n === i) ? seen.length : -1;
 results.foreignFrame = await new Promise((resolve) => {
   window.addEventListener("message", (event) => resolve(event.data), { once: true });
   const frame = document.createElement("iframe");
-  frame.sandbox = "allow-scripts";
-  frame.srcdoc = "<script>parent.postMessage({ ipc: typeof window.__QUILLORY_IPC__, handlers: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillory) }, '*');<\/script>";
+  frame.sandbox = "allow-scripts";  // an origin of its own, though served from the own scheme
+  frame.src = "/frame.html";
   document.body.appendChild(frame);
 });
+// Leaving the own pages is refused: the page stays, and so does this script.
+for (const target of ["about:blank", "about:srcdoc", "data:text/html,gone"]) {
+  location.href = target;
+  await new Promise((resolve) => setTimeout(resolve, 300));
+}
+results.stayed = location.href;
 await ipc.invoke("done", results);
 </script></body></html>)HTML";
+
+constexpr const char* kFrame = R"HTML(<!doctype html><script>
+parent.postMessage({ ipc: typeof window.__QUILLORY_IPC__, handlers: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillory) }, "*");
+</script>)HTML";
 
 class TestPage final : public shell::AssetProvider {
  public:
   std::optional<std::string> get(std::string_view key) const override {
     if (key == "/index.html") return std::string(kPage);
+    if (key == "/frame.html") return std::string(kFrame);
     return std::nullopt;
   }
 };
@@ -94,6 +106,7 @@ class StandInHost final : public shell::Host {
   void tray_icon_event(const shell::TrayIconEvent&) override {}
   void hot_key_event(const shell::HotKey&, shell::KeyState) override {}
   void second_launch(std::vector<std::string>, std::string) override {}
+  void page_loaded(std::string_view) override {}
   const shell::Context& context() const override { return context_; }
 
   int invocations = 0;
@@ -130,6 +143,8 @@ TEST(BridgeInWebView, AnswersEveryCallRefusesBadOnesAndKeepsEventOrder) {
   EXPECT_EQ(r["notJson"]["ok"], false);
   EXPECT_EQ(r["oversized"]["id"], 900002);
   EXPECT_NE(r["oversized"]["value"].get<std::string>().find("too large"), std::string::npos);
+  EXPECT_EQ(r["deep"]["id"], 900003);
+  EXPECT_NE(r["deep"]["value"].get<std::string>().find("nested too deeply"), std::string::npos) << r["deep"];
   EXPECT_EQ(r["noId"]["id"], nullptr);
   EXPECT_EQ(r["noId"]["ok"], false);
   EXPECT_EQ(r["notString"]["value"], "hidden") << "the handler must live in the isolated world only";
@@ -139,6 +154,7 @@ TEST(BridgeInWebView, AnswersEveryCallRefusesBadOnesAndKeepsEventOrder) {
   EXPECT_EQ(r["popup"], true);
   EXPECT_EQ(r["events"], 100);
   EXPECT_EQ(r["foreignFrame"], shell::Json({{"ipc", "undefined"}, {"handlers", "undefined"}}));
+  EXPECT_EQ(r["stayed"], "quillory-app://localhost/");
   // The flood, late, drop, listen and done reached the host; nothing malformed did.
   EXPECT_EQ(host.invocations, 1000 + 4);
 }

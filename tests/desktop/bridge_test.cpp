@@ -5,6 +5,12 @@
 namespace shell::gtk::bridge {
 namespace {
 
+// A call of "echo" whose message nests arrays and objects `levels` deep in all.
+std::string nested_message(int levels) {
+  const int arrays = levels - 2;  // the message and its arguments are the first two
+  return "1\n{\"cmd\":\"echo\",\"args\":{\"v\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}}";
+}
+
 TEST(BridgeOrigin, OnlyTheOwnSchemeAndHostCount) {
   struct Case {
     const char* uri;
@@ -37,6 +43,10 @@ TEST(BridgeRequest, AcceptsACommandWithItsArguments) {
   auto without_args = parse_request("8\n{\"cmd\":\"plugin:app|version\"}");
   ASSERT_TRUE(without_args.ok());
   EXPECT_EQ(without_args->args, Json::object());
+
+  auto deepest = parse_request(nested_message(kMaxNesting));
+  ASSERT_TRUE(deepest.ok()) << deepest.error().message;
+  EXPECT_TRUE(deepest->args["v"].is_array());
 }
 
 TEST(BridgeRequest, MalformedMessagesAreRefusedWithTheirReason) {
@@ -57,6 +67,9 @@ TEST(BridgeRequest, MalformedMessagesAreRefusedWithTheirReason) {
       {"1\n{\"cmd\":\"greet\",\"args\":[1]}", "must be an object"},
       {"1\n{\"cmd\":\"greet\",\"args\":\"Ada\"}", "must be an object"},
       {"1\n{\"cmd\":\"greet\",\"args\":{\"name\":\"" + std::string(kMaxMessageBytes, 'a') + "\"}}", "too large"},
+      {nested_message(kMaxNesting + 1), "nested too deeply"},
+      {nested_message(60000), "nested too deeply"},
+      {"1\n{\"cmd\":\"echo\",\"args\":{\"v\":" + std::string(60000, '['), "nested too deeply"},
   };
   for (const auto& c : cases) {
     auto request = parse_request(c.message);

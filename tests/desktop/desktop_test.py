@@ -4,6 +4,7 @@ Usage: desktop_test.py QUILLORY PROBE REQUEST_CLOSE HOLD_HOT_KEY ARTIFACTS_DIR
 """
 
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -19,8 +20,8 @@ class DesktopTest(unittest.TestCase):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
 
-    def start(self, program=QUILLORY):
-        proc = self.desktop.start([program])
+    def start(self, program=QUILLORY, *args):
+        proc = self.desktop.start([program, *args])
         window = wait_for(lambda: self.main_window(), what="the window 'quillory'")
         return proc, window
 
@@ -110,6 +111,101 @@ class DesktopTest(unittest.TestCase):
                          what="the deep-link event")[0]
         self.assertEqual(event["event"], "deep-link://new-url")
         self.assertEqual(event["payload"], ["quillory://auth/callback?token=t"])
+
+        # A message nested far too deep is refused with an answer, and the program lives on.
+        deep = wait_for(lambda: [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "deep"],
+                        what="the answer to the deep message")[0]
+        self.assertFalse(deep["ok"], deep)
+        self.assertIn("nested too deeply", deep["value"])
+        self.assertIsNone(proc.poll(), Desktop.output(proc))
+
+    def probe_events(self, proc):
+        return [r["value"] for r in probe_reports(Desktop.output(proc)) if r["what"] == "event"]
+
+    def test_the_links_of_the_first_launch_reach_the_page_once_it_listens(self):
+        proc, _ = self.start(PROBE, "quillory://auth/callback?token=first", "notes.txt")
+        event = wait_for(lambda: self.probe_events(proc), what="the first launch's link")[0]
+        self.assertEqual(event["payload"], ["quillory://auth/callback?token=first"])
+
+    def test_a_killed_web_process_brings_the_page_back(self):
+        proc, _ = self.start(PROBE)
+        wait_for(lambda: any(r["what"] == "listen" for r in probe_reports(Desktop.output(proc))), what="the page probe")
+        web = web_processes(proc.pid)
+        self.assertTrue(web, "the program's web process")
+        for pid in web:
+            os.kill(pid, signal.SIGKILL)
+        wait_for(lambda: "reloading its page" in Desktop.output(proc), what="the notice on standard error")
+        wait_for(lambda: len([r for r in probe_reports(Desktop.output(proc)) if r["what"] == "listen"]) == 2,
+                 what="the page to load and listen again")
+
+        # The new page hears the next link once: the dead page's listener went with it.
+        status, output = self.desktop.run([QUILLORY, "quillory://auth/callback?token=after"])
+        self.assertEqual(status, 0, output)
+        wait_for(lambda: self.probe_events(proc), what="the link after the reload")
+        self.desktop.xdotool("sleep", "1")
+        self.assertEqual([e["payload"] for e in self.probe_events(proc)], [["quillory://auth/callback?token=after"]])
+        self.assertIsNone(proc.poll())
+
+    def test_quit_during_a_capture_stops_the_capture_tool(self):
+        # The tool waits, as for a user's selection, with a child of its own.
+        self.desktop.install_tool("screencapture", "#!/bin/sh\necho $$ > \"$TMPDIR/tool.pid\"\nsleep 600 &\n"
+                                  "echo $! > \"$TMPDIR/child.pid\"\nwait\n")
+        proc, _ = self.start()
+        wait_for(self.tray_icon, what="the tray icon to be embedded")
+        self.desktop.xdotool("key", "shift+super+s")
+        wait_for(lambda: read_pid(os.path.join(self.desktop.root, "child.pid")), what="the capture tool")
+
+        icon = self.tray_icon()
+        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
+        self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
+        self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
+        for name in ("tool.pid", "child.pid"):
+            pid = read_pid(os.path.join(self.desktop.root, name))
+            wait_for(lambda: not running(pid), timeout=10, what=f"the capture's {name} to end")
+
+
+def read_pid(path):
+    """The process number written in `path`, or None while there is none."""
+    try:
+        with open(path) as f:
+            text = f.read().strip()
+    except OSError:
+        return None
+    return int(text) if text.isdigit() else None
+
+
+def running(pid):
+    """Whether `pid` is alive (a zombie counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def web_processes(root):
+    """The WebKit web processes among the descendants of `root`."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    found = []
+    for pid in parents:
+        ancestor = parents.get(pid)
+        while ancestor and ancestor != root:
+            ancestor = parents.get(ancestor)
+        if ancestor == root:
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if b"WebKitWebProcess" in f.read():
+                        found.append(pid)
+            except OSError:
+                pass
+    return found
 
 
 if __name__ == "__main__":

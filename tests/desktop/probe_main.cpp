@@ -17,6 +17,18 @@ constexpr const char* kProbe = R"JS(document.addEventListener("DOMContentLoaded"
   ipc.invoke("plugin:event|listen", { event: "deep-link://new-url", target: { kind: "Any" }, handler }).then(
     (value) => report("listen", { ok: true, value }),
     (value) => report("listen", { ok: false, value }));
+  // An event nested far deeper than any real one, sent as the raw request a hostile page could.
+  const deep = 900001;
+  document.addEventListener("quillory-ipc-reply", (event) => {
+    const answer = JSON.parse(event.detail);
+    if (answer.id === deep) report("deep", answer);
+  });
+  const payload = "[".repeat(60000) + "]".repeat(60000);
+  const deepHandler = ipc.callback(() => report("deep-event", true));
+  ipc.invoke("plugin:event|listen", { event: "deep", target: { kind: "Any" }, handler: deepHandler }).then(() =>
+    document.dispatchEvent(new CustomEvent("quillory-ipc-request", {
+      detail: deep + '\n{"cmd":"plugin:event|emit","args":{"event":"deep","payload":' + payload + "}}",
+    })));
 });)JS";
 
 }  // namespace

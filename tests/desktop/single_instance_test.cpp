@@ -4,12 +4,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "shell/gtk/single_instance.h"
 
@@ -117,6 +121,81 @@ TEST(SingleInstance, MalformedAndHalfSentMessagesDoNotStopTheListener) {
   std::lock_guard guard(launches.lock);
   ASSERT_EQ(launches.seen.size(), 1u);
   EXPECT_EQ(launches.seen[0].arguments, std::vector<std::string>{"after"});
+}
+
+TEST(SingleInstance, ATricklingClientHoldsUpNoOtherLaunchAndIsDroppedAtItsDeadline) {
+  TempDir dir;
+  const fs::path socket = dir.path() / "app.sock";
+  Launches launches;
+  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+  ASSERT_TRUE(first.ok());
+
+  // A byte at a time, far below any per-read timeout, of a message it never finishes.
+  const std::string whole = encode_launch({std::string(4096, 't')}, "/");
+  const int trickler = connect_raw(socket);
+  std::atomic<bool> dropped{false};
+  std::jthread trickle([&](std::stop_token stop) {
+    for (std::size_t i = 0; i < whole.size() - 1 && !stop.stop_requested(); ++i) {
+      if (::send(trickler, whole.data() + i, 1, MSG_NOSIGNAL) != 1) {
+        dropped = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto later = InstanceGuard::acquire(socket, {"quillory://auth/callback?token=t"}, "/", LaunchHandler());
+  ASSERT_TRUE(later.ok()) << later.error().message;
+  EXPECT_EQ(*later, nullptr);
+
+  for (int i = 0; i < 400 && !dropped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(dropped) << "the listener must close a connection that overruns its deadline";
+  trickle.request_stop();
+  trickle.join();
+  ::close(trickler);
+  std::lock_guard guard(launches.lock);
+  ASSERT_EQ(launches.seen.size(), 1u);
+  EXPECT_EQ(launches.seen[0].arguments, std::vector<std::string>{"quillory://auth/callback?token=t"});
+}
+
+TEST(SingleInstance, FirstLaunchesAtTheSameMomentLeaveExactlyOneListening) {
+  constexpr int kRounds = 20;
+  constexpr int kLaunches = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const fs::path socket = dir.path() / "app.sock";
+    Launches launches;
+    std::vector<std::unique_ptr<InstanceListener>> listening(kLaunches);
+    std::vector<std::string> errors(kLaunches);
+    std::atomic<int> ready{0};
+    {
+      std::vector<std::jthread> starts;
+      for (int i = 0; i < kLaunches; ++i) {
+        starts.emplace_back([&, i] {
+          ++ready;
+          while (ready < kLaunches) std::this_thread::yield();
+          auto got = InstanceGuard::acquire(socket, {std::to_string(i)}, "/", launches.handler());
+          if (got) {
+            listening[i] = std::move(*got);
+          } else {
+            errors[i] = got.error().message;
+          }
+        });
+      }
+    }
+    const auto primaries = std::count_if(listening.begin(), listening.end(), [](const auto& l) { return l != nullptr; });
+    ASSERT_EQ(primaries, 1) << "round " << round;
+    for (const auto& error : errors) EXPECT_EQ(error, "") << "round " << round;
+    {
+      std::lock_guard guard(launches.lock);
+      EXPECT_EQ(launches.seen.size(), static_cast<std::size_t>(kLaunches - 1)) << "round " << round;
+    }
+    // The one listener's socket is still in place.
+    auto later = InstanceGuard::acquire(socket, {"later"}, "/", LaunchHandler());
+    ASSERT_TRUE(later.ok()) << later.error().message;
+    EXPECT_EQ(*later, nullptr);
+  }
 }
 
 TEST(LaunchMessage, DecodesWholeMessagesOnly) {

@@ -68,6 +68,31 @@ TEST(Invocation, NumberArgumentRejectsOtherTypes) {
   EXPECT_FALSE(make("x", {{"id", -1}}, &answers).arg<std::uint64_t>("id").ok());
 }
 
+TEST(Invocation, A32BitNumberArgumentRefusesWhatDoesNotFit) {
+  struct Case {
+    Json value;
+    bool ok;
+    std::string expected;  // the value, or the error text (empty: any refusal)
+  };
+  const Case cases[] = {
+      {0, true, "0"},
+      {4294967295u, true, "4294967295"},
+      {4294967296u, false, "invalid args `id` for command `x`: number 4294967296 is out of range for an unsigned 32-bit integer"},
+      {4294967303u, false, "invalid args `id` for command `x`: number 4294967303 is out of range for an unsigned 32-bit integer"},
+      {-1, false, ""},
+      {1.5, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    std::vector<Answer> answers;
+    auto value = make("x", {{"id", c.value}}, &answers).arg<std::uint32_t>("id");
+    ASSERT_EQ(value.ok(), c.ok);
+    if (c.ok || !c.expected.empty()) {
+      EXPECT_EQ(c.ok ? std::to_string(*value) : value.error().message, c.expected);
+    }
+  }
+}
+
 TEST(Invocation, NotFoundText) { EXPECT_EQ(shell::command_not_found("Greet"), "Command Greet not found"); }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "shell/private_dir.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+Result<Descriptor> open_directory(int at, const fs::path& path, int extra_flags) {
+  Descriptor fd(::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags));
+  if (fd.get() < 0) return fail(system_error("cannot open " + path.string() + " as a directory"));
+  return fd;
+}
+
+// A folder below which the private one is made, held open.
+struct Base {
+  fs::path path;
+  Descriptor fd;
+};
+
+// The runtime folder counts only when it is what that variable promises: the user's own, closed
+// to everyone else.
+std::optional<Base> runtime_base() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] != '/') return std::nullopt;
+  auto fd = open_directory(AT_FDCWD, runtime, 0);
+  if (!fd) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd->get(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return std::nullopt;
+  return Base{runtime, std::move(*fd)};
+}
+
+Result<fs::path> cache_folder() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') return fs::path(cache);
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* user = ::getpwuid(::getuid());
+    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/') {
+      return fail("neither XDG_RUNTIME_DIR nor a home folder names a private folder for this user");
+    }
+    home = user->pw_dir;
+  }
+  return fs::path(home) / ".cache";
+}
+
+// The cache folder lies in the user's home, where others cannot plant anything; it is created
+// when missing and must be the user's own.
+Result<Base> cache_base() {
+  auto folder = cache_folder();
+  if (!folder) return folder.error();
+  std::error_code ignored;
+  fs::create_directories(*folder, ignored);
+  auto fd = open_directory(AT_FDCWD, *folder, 0);
+  if (!fd) return fd.error();
+  struct stat info {};
+  if (::fstat(fd->get(), &info) != 0) return fail(system_error("cannot inspect " + folder->string()));
+  if (info.st_uid != ::getuid()) return fail(folder->string() + " belongs to another user");
+  return Base{std::move(*folder), std::move(*fd)};
+}
+
+// One level below `parent`, made and checked through the open parent, so that nothing can be
+// swapped in between; a link is never followed.
+Result<Descriptor> private_level(const Descriptor& parent, const fs::path& name, const fs::path& shown) {
+  if (::mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+    return fail(system_error("cannot create " + shown.string()));
+  }
+  Descriptor fd(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return fail(shown.string() + " is not a directory of this user's own");
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail(system_error("cannot inspect " + shown.string()));
+  if (info.st_uid != ::getuid()) return fail(shown.string() + " belongs to another user");
+  if ((info.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0) {
+    return fail(system_error("cannot make " + shown.string() + " private"));
+  }
+  return fd;
+}
+
+}  // namespace
+
+Result<fs::path> private_directory(const fs::path& relative) {
+  if (relative.empty() || relative.is_absolute()) return fail("not a relative folder name: " + relative.string());
+  std::optional<Base> base = runtime_base();
+  if (!base) {
+    auto cache = cache_base();
+    if (!cache) return cache.error();
+    base = std::move(*cache);
+  }
+  fs::path path = base->path;
+  Descriptor at = std::move(base->fd);
+  for (const fs::path& name : relative) {
+    if (name == "." || name == ".." || name.empty()) return fail("not a plain folder name: " + relative.string());
+    path /= name;
+    auto level = private_level(at, name, path);
+    if (!level) return level.error();
+    at = std::move(*level);
+  }
+  return path;
+}
+
+}  // namespace shell
