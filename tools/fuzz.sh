@@ -16,6 +16,9 @@ build=build-fuzz
 
 # Generous for any one input: beyond them an input counts as a hang or a memory blow-up.
 per_input=(-timeout=10 -rss_limit_mb=2560)
+# New inputs stay small, so that time goes to many of them; seeds may be larger (a regression can
+# need its size) and run whole before fuzzing starts.
+max_new_input=4096
 
 targets() { for f in tests/fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done; }
 
@@ -31,23 +34,27 @@ build_targets() {
   cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
 }
 
-# Runs one target, its output in its log; fails when the target found something.
+# Runs one target over its seeds, then fuzzes it, the output in its log; fails when the target
+# found something.
 run_target() {
   local name=$1 seconds=$2
-  local binary="$build/tests/fuzz/${name}_fuzz" corpus="$build/corpus/$name" findings="$build/findings/$name"
-  local options=(-max_total_time="$seconds" "${per_input[@]}" -print_final_stats=1 -artifact_prefix="$findings/")
+  local binary="$build/tests/fuzz/${name}_fuzz" seeds="tests/fuzz/corpus/$name" corpus="$build/corpus/$name"
+  local findings="$build/findings/$name" log="$build/logs/$name.log"
+  local options=("${per_input[@]}" -artifact_prefix="$findings/")
   [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="tests/fuzz/$name.dict")
   mkdir -p "$corpus" "$findings" "$build/logs"
-  UBSAN_OPTIONS=print_stacktrace=1 "$binary" "${options[@]}" "$corpus" "tests/fuzz/corpus/$name" \
-    >"$build/logs/$name.log" 2>&1
+  export UBSAN_OPTIONS=print_stacktrace=1
+  "$binary" "${options[@]}" -runs=0 "$seeds" >"$log" 2>&1 &&
+    "$binary" "${options[@]}" -max_len="$max_new_input" -max_total_time="$seconds" -print_final_stats=1 \
+      "$corpus" "$seeds" >>"$log" 2>&1
 }
 
 # "NAME: 123456 runs, cov 812 ft 2345, corpus 210" from a finished run's log.
 summary() {
   local log="$build/logs/$1.log"
   local runs done_line
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  done_line=$(grep -E '^#[0-9]+[[:space:]]+(DONE|INITED)' "$log" | tail -1)
+  runs=$(grep -a '^stat::number_of_executed_units:' "$log" | sed 's/.*: *//' | tail -1)
+  done_line=$(grep -aE '^#[0-9]+[[:space:]]+(DONE|INITED)' "$log" | tail -1)
   echo "$1: ${runs:-?} runs, $(sed -E 's/.*cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/cov \1 ft \2, corpus \3/' <<<"$done_line")"
 }
 
