@@ -15,6 +15,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
   x11-utils procps dbus-x11 openbox fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
+  fonts-liberation
   chromium nodejs python3
 )
 
@@ -55,6 +56,10 @@ entry="$apps/quillory.desktop"
 sed "s|^Exec=quillory |Exec=\"$here/build/src/quillory\" |" "$here/tools/desktop/quillory.desktop" > "$entry.new"
 if cmp -s "$entry.new" "$entry"; then rm "$entry.new"; else mv "$entry.new" "$entry"; fi
 update-desktop-database "$apps" 2>/dev/null || true
+# xdg-mime asks the session bus which desktop this is; where there is no bus, asking would start
+# one on the display that outlives this script.
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ] ||
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
 if [ "$(xdg-mime query default x-scheme-handler/quillory 2>/dev/null)" != "quillory.desktop" ]; then
   xdg-mime default quillory.desktop x-scheme-handler/quillory
 fi

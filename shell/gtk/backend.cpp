@@ -76,6 +76,21 @@ guint32 server_time(GtkWidget* window) {
   return gdk_x11_get_server_time(gdk_window);
 }
 
+// Without a session bus, GLib starts one through dbus-launch the first time GTK or WebKit asks
+// for it, and that bus outlives the program. Nothing here needs a session bus, so where there is
+// none (no address, no per-user bus socket) the libraries and the web processes are told so.
+void keep_from_starting_a_session_bus() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return;
+  if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    gchar* user_bus = g_build_filename(runtime, "bus", nullptr);
+    const bool exists = g_file_test(user_bus, G_FILE_TEST_EXISTS);
+    g_free(user_bus);
+    if (exists) return;
+  }
+  g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_backend(int argc, char** argv, Options options) {
@@ -84,6 +99,7 @@ std::unique_ptr<Backend> make_backend(int argc, char** argv, Options options) {
 
 GtkBackend::GtkBackend(int argc, char** argv, Options options) : options_(std::move(options)) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  keep_from_starting_a_session_bus();  // here, before the program starts any thread
 }
 
 GtkBackend::~GtkBackend() {
@@ -253,13 +269,30 @@ bool GtkBackend::has_window(std::string_view label) const {
 Result<void> GtkBackend::apply(std::string_view label, WindowOp op) {
   auto it = windows_.find(label);
   if (it == windows_.end()) return fail("window not found: " + std::string(label));
-  GtkWidget* widget = it->second->window;
-  GtkWindow* window = GTK_WINDOW(widget);
+  DesktopWindow& w = *it->second;
+  GtkWindow* window = GTK_WINDOW(w.window);
   switch (op) {
-    case WindowOp::Show: gtk_widget_show(widget); break;
-    case WindowOp::Hide: gtk_widget_hide(widget); break;
-    case WindowOp::Unminimize: gtk_window_deiconify(window); break;
-    case WindowOp::SetFocus: gtk_window_present_with_time(window, server_time(widget)); break;
+    case WindowOp::Show:
+      if (w.hidden_at && !gtk_widget_get_visible(w.window)) gtk_window_move(window, w.hidden_at->x, w.hidden_at->y);
+      w.hidden_at.reset();
+      gtk_widget_show(w.window);
+      break;
+    case WindowOp::Hide:
+      if (gtk_widget_get_visible(w.window)) {
+        GdkPoint at;
+        gtk_window_get_position(window, &at.x, &at.y);
+        w.hidden_at = at;
+      }
+      gtk_widget_hide(w.window);
+      break;
+    case WindowOp::Unminimize:
+      gtk_window_deiconify(window);
+      w.minimized = false;  // asked for now; the window-state event confirms it later
+      break;
+    case WindowOp::SetFocus:
+      // Presenting a window also de-iconifies it; only the unminimise operation may do that.
+      if (!w.minimized) gtk_window_present_with_time(window, server_time(w.window));
+      break;
   }
   return {};
 }

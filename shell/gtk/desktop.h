@@ -30,6 +30,9 @@ struct DesktopWindow {
   WebKitWebView* view = nullptr;
   bool minimized = false;
   int x = 0, y = 0, width = 0, height = 0;  // last configure
+  // Where the window stood when it was hidden: a window manager places a window that is mapped
+  // again anew, so showing it puts it back there.
+  std::optional<GdkPoint> hidden_at;
 };
 
 struct HotKeyGrab {

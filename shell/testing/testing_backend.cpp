@@ -205,7 +205,8 @@ Result<void> TestingBackend::apply(std::string_view label, WindowOp op) {
     case WindowOp::Show: w.visible = true; break;
     case WindowOp::Hide: w.visible = false; w.focused = false; break;
     case WindowOp::Unminimize: w.minimized = false; break;
-    case WindowOp::SetFocus: w.focused = w.visible; break;
+    // As on the desktop: focusing a minimised window leaves it minimised, and so without the focus.
+    case WindowOp::SetFocus: w.focused = w.visible && !w.minimized; break;
   }
   log_.push_back(std::string(op_name(op)) + " " + std::string(label));
   return {};

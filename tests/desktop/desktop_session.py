@@ -30,7 +30,7 @@ class Desktop:
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="quillory-desktop-")
         self.env = dict(os.environ)
-        runtime = os.path.join(self.root, "runtime")
+        self.runtime = runtime = os.path.join(self.root, "runtime")
         os.mkdir(runtime, 0o700)
         self.bin_dir = os.path.join(self.root, "bin")
         os.mkdir(self.bin_dir)
@@ -48,6 +48,8 @@ class Desktop:
             GDK_BACKEND="x11",
         )
         self.env.pop("WAYLAND_DISPLAY", None)
+        # A session of its own: no bus of the session that runs the tests.
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.processes = []
         self._start_display()
         self.tray = self._spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request"])
@@ -128,19 +130,24 @@ class Desktop:
         return [w for w in self.xdotool("search", "--name", name).split() if w]
 
     def map_state(self, window):
-        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True).stdout
-        for line in info.splitlines():
-            if "Map State:" in line:
-                return line.split(":", 1)[1].strip()
-        return ""
+        return self._window_info(window).get("Map State", "")
 
-    def geometry(self, window):
+    def _window_info(self, window):
         info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True).stdout
         fields = {}
         for line in info.splitlines():
             key, _, value = line.strip().partition(":")
             fields[key] = value.strip()
+        return fields
+
+    def geometry(self, window):
+        fields = self._window_info(window)
         return int(fields["Width"]), int(fields["Height"])
+
+    def placement(self, window):
+        """(x, y, width, height) of the window on the screen."""
+        fields = self._window_info(window)
+        return tuple(int(fields[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def main_window(self):
         """The program's viewable window, titled "quillory"."""
@@ -155,6 +162,25 @@ class Desktop:
             if self.map_state(w) == "IsViewable" and fits(self.geometry(w)[0]):
                 return w
         return None
+
+    def leftover_processes(self):
+        """The command lines of running processes that carry this session's environment, other than
+        those the session started itself: what programs run on it left behind."""
+        own = {proc.pid for proc in self.processes}
+        mark = f"XDG_RUNTIME_DIR={self.runtime}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) in own or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if mark not in f.read().split(b"\0"):
+                        continue
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    found.append(f.read().replace(b"\0", b" ").decode(errors="replace").strip())
+            except OSError:  # ended meanwhile, or another user's
+                continue
+        return found
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)

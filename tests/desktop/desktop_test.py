@@ -68,6 +68,16 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
         self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
+        # Nothing the program started (web processes, a session bus) outlives it.
+        left = []
+
+        def none_left():
+            left[:] = self.desktop.leftover_processes()
+            return not left
+        try:
+            wait_for(none_left, timeout=10, what="the program's processes to end")
+        except AssertionError:
+            self.fail(f"still running after Quit: {left}")
 
     def test_without_a_tray_host_the_program_still_runs(self):
         self.desktop.tray.terminate()

@@ -1,11 +1,23 @@
 """The window's ways back and the page's memory, on the real program: the tray's click and its
-"Show Window", a second launch that unminimises, and the session token and language that local
-storage keeps across a restart ended by "Quit"."""
+"Show Window", which bring a hidden window back where it was and leave a minimised one minimised,
+a second launch that unminimises, and the session token and language that local storage keeps
+across a restart ended by "Quit"."""
 
 import os
 import subprocess
+import time
 
 from e2e_session import ProgramTest, main, wait_for
+
+
+def holds_for(predicate, seconds=2.0):
+    """True when `predicate` holds throughout `seconds`: for what must not happen after an action."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not predicate():
+            return False
+        time.sleep(0.1)
+    return True
 
 
 class WindowAndStorageTest(ProgramTest):
@@ -30,6 +42,9 @@ class WindowAndStorageTest(ProgramTest):
         self.desktop.xdotool("key", *["Down"] * position, "Return")
 
     def test_tray_click_and_show_window_bring_the_hidden_window_back(self):
+        # With a window manager: without one, X tells a window taken off the screen by another
+        # program (as below) from a minimised one by nothing, and the toolkit takes it for minimised.
+        self.desktop.start_window_manager()
         _, window = self.start_program()
         self.hide(window)
         self.open_tray_menu()
@@ -46,12 +61,40 @@ class WindowAndStorageTest(ProgramTest):
         self.wait_shown(window, '"Show Window" to bring the window back')
         self.shot("shown-from-menu", window)
 
-    def test_second_launch_unminimises(self):
+    def test_a_hidden_window_comes_back_where_the_user_left_it(self):
+        self.desktop.start_window_manager()
+        _, window = self.start_program()
+        opened_at = wait_for(lambda: self.desktop.placement(window), what="the window to be placed")
+        self.desktop.xdotool("windowsize", window, "640", "480")
+        self.desktop.xdotool("windowmove", window, "40", "70")
+
+        def moved():
+            place = self.desktop.placement(window)
+            return place if place[2:] == (640, 480) and place[:2] != opened_at[:2] else None
+        placed = wait_for(moved, what="the window to be moved and sized")
+
+        self.hide(window)
+        self.open_tray_menu()
+        self.wait_shown(window, "a tray click to bring the window back")
+        self.desktop.xdotool("key", "Escape")
+        try:
+            wait_for(lambda: self.desktop.placement(window) == placed, timeout=5, what="the window's old place")
+        except AssertionError:
+            self.assertEqual(self.desktop.placement(window), placed)
+
+    def test_only_a_second_launch_unminimises(self):
         self.desktop.start_window_manager()
         proc, window = self.start_program()
         self.desktop.xdotool("windowminimize", window)
-        wait_for(lambda: "Iconic" in self.xprop(window, "WM_STATE"), what="the window to be minimised")
+        minimised = lambda: "Iconic" in self.xprop(window, "WM_STATE")
+        wait_for(minimised, what="the window to be minimised")
         self.shot("minimised")
+
+        # A tray click, then "Show Window" from the menu it opens: the window stays minimised.
+        self.open_tray_menu()
+        self.assertTrue(holds_for(minimised), "a tray click unminimised the window")
+        self.desktop.xdotool("key", "Down", "Return")
+        self.assertTrue(holds_for(minimised), '"Show Window" unminimised the window')
 
         status, output = self.desktop.run([self.QUILLORY])
         self.assertEqual(status, 0, output)

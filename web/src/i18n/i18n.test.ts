@@ -107,6 +107,19 @@ describe("the instance", () => {
     expect(i18n.t("settings.language")).toBe("Language");
   });
 
+  test.each([
+    [null, "zh-TW", "zh-Hant"],
+    ["ja", "en-US", "ja"],
+    ["xx", "ko-KR", "en"],
+  ])("stored %j with system language %j marks the document %s, and a switch re-marks it", async (stored, system, lang) => {
+    document.documentElement.lang = "en"; // as the page is stored
+    await freshCatalogue(stored, system);
+    expect(document.documentElement.lang).toBe(lang);
+    const { changeLanguage } = await import("./index");
+    await changeLanguage("zh-Hans");
+    expect(document.documentElement.lang).toBe("zh-Hans");
+  });
+
   test("fills placeholders as given, without escaping", async () => {
     const i18n = await freshCatalogue(null, "en-US");
     expect(i18n.t("main.shortcutHint", { shortcut: "Ctrl+Shift+S" })).toBe("Press Ctrl+Shift+S to capture the message you want to reply to.");

@@ -37,6 +37,11 @@ export function detectLanguage(systemLanguage: string): LanguageCode {
   return "en";
 }
 
+/** The listed language whose texts show for `code`: English for a code outside the list. */
+export function shownLanguage(code: string): LanguageCode {
+  return LANGUAGES.find((language) => language.code === code)?.code ?? "en";
+}
+
 /** A stored non-empty choice is used as it is (even one not in the list); otherwise the system's. */
 export function chooseStartLanguage(stored: string | null, systemLanguage: string): string {
   return stored ? stored : detectLanguage(systemLanguage);
@@ -60,9 +65,18 @@ void i18n.use(initReactI18next).init({
   initAsync: false,
 });
 
+// The document speaks the language of its texts, so that the web view picks glyph forms (Han
+// characters differ between Chinese and Japanese) and line breaking by it. The page as stored
+// says "en".
+function markDocumentLanguage(code: string) {
+  if (globalThis.document) document.documentElement.lang = shownLanguage(code);
+}
+markDocumentLanguage(i18n.language);
+
 // Attached only now that the start language is settled, so only a later change is remembered
 // and a detected language keeps following the system's.
 i18n.on("languageChanged", (code) => {
+  markDocumentLanguage(code);
   try {
     globalThis.localStorage?.setItem(LANGUAGE_STORAGE_KEY, code);
   } catch (error) {

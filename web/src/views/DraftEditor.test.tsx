@@ -47,6 +47,17 @@ test("the draft area starts with the draft and is attached to the flow's referen
   expect(screen.getByText("Ann asks about Friday.")).toBeInTheDocument();
 });
 
+test.each([
+  { before: "nothing", after: "the draft area" },
+  { before: "a field of the settings dialog", after: "that field" },
+])("a new editor, with the focus on $before: $after has it", ({ before }) => {
+  render(<input aria-label="elsewhere" />);
+  const elsewhere = screen.getByLabelText("elsewhere");
+  if (before !== "nothing") elsewhere.focus();
+  const { area } = setup();
+  expect(before === "nothing" ? area() : elsewhere).toHaveFocus();
+});
+
 describe("rewrites", () => {
   test("count down from 3/3; after the third the row is gone and the copy button stays", async () => {
     const { rewrite, counter, area, instruction } = setup();

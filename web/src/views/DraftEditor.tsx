@@ -7,6 +7,13 @@ import { contextBox, contextLabel, fadeIn } from "./styles";
 export const MAX_ADJUSTMENTS = 3;
 const COPIED_LABEL_MS = 2000;
 
+/** Gives `target` the keyboard focus unless the user has put it somewhere other than `from`
+ *  meanwhile: a pressed button or a field disabled while a request ran leaves it nowhere. */
+function focusUnlessElsewhere(target: HTMLElement | null, from?: HTMLElement | null) {
+  const active = document.activeElement;
+  if (active === null || active === document.body || active === from) target?.focus();
+}
+
 interface DraftEditorProps {
   contextSummary: string;
   /** Read once, as the draft area's initial text. */
@@ -23,14 +30,28 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
   const [instruction, setInstruction] = useState("");
   const [adjusting, setAdjusting] = useState(false);
   const mounted = useRef(false);
+  const instructionRef = useRef<HTMLInputElement>(null);
+  const adjustButtonRef = useRef<HTMLButtonElement>(null);
+  const copyButtonRef = useRef<HTMLButtonElement>(null);
+  const rewriteEnded = useRef(false);
   const remaining = MAX_ADJUSTMENTS - adjustCount;
 
+  // A new draft is where the user goes next: to edit it or copy it.
   useEffect(() => {
     mounted.current = true;
+    focusUnlessElsewhere(textareaRef.current);
     return () => {
       mounted.current = false;
     };
-  }, []);
+  }, [textareaRef]);
+
+  // After a rewrite, once the field is enabled again: the next instruction, or the draft itself
+  // when no rewrite is left.
+  useEffect(() => {
+    if (adjusting || !rewriteEnded.current) return;
+    rewriteEnded.current = false;
+    focusUnlessElsewhere(instructionRef.current ?? textareaRef.current, adjustButtonRef.current);
+  }, [adjusting, textareaRef]);
 
   async function requestAdjustment() {
     const text = textareaRef.current?.value ?? "";
@@ -51,7 +72,10 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
     } catch {
       // A failed rewrite keeps text, instruction and count for another try.
     } finally {
-      if (mounted.current) setAdjusting(false);
+      if (mounted.current) {
+        rewriteEnded.current = true;
+        setAdjusting(false);
+      }
     }
   }
 
@@ -63,6 +87,7 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
     }
     setCopied(true);
     setTimeout(() => setCopied(false), COPIED_LABEL_MS);
+    focusUnlessElsewhere(textareaRef.current, copyButtonRef.current);
   }
 
   return (
@@ -82,6 +107,7 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
         <div>
           <div className="flex gap-2">
             <input
+              ref={instructionRef}
               type="text"
               value={instruction}
               onChange={(event) => setInstruction(event.target.value)}
@@ -90,6 +116,7 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
               className="min-w-0 flex-1 rounded-lg border border-zinc-200 bg-white px-3 py-2 text-sm text-zinc-900 placeholder:text-zinc-400 focus:border-zinc-400 focus:outline-none focus:ring-1 focus:ring-zinc-400"
             />
             <button
+              ref={adjustButtonRef}
               type="button"
               onClick={() => void requestAdjustment()}
               disabled={adjusting || instruction.trim() === ""}
@@ -107,6 +134,7 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
 
       <div className="flex justify-end">
         <button
+          ref={copyButtonRef}
           type="button"
           onClick={() => void copyDraft()}
           className="cursor-pointer rounded-lg border-none bg-zinc-900 px-4 py-2 text-[13px] font-medium text-white shadow-sm shadow-zinc-200 transition-opacity hover:opacity-90"

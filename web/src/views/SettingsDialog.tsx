@@ -1,9 +1,10 @@
 // The settings card over the signed-in screen: language, Logout, version. Only its close button
-// and Logout close it; the dimmed layer ignores clicks and keys.
-import { useId } from "react";
+// and Logout close it; the dimmed layer ignores clicks and keys. While it is open the keyboard
+// focus stays on its own controls.
+import { useEffect, useId, useRef, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { changeLanguage, LANGUAGES } from "../i18n";
-import { CrossIcon } from "./Icons";
+import { changeLanguage, LANGUAGES, shownLanguage } from "../i18n";
+import { ChevronDownIcon, CrossIcon } from "./Icons";
 
 interface SettingsDialogProps {
   appVersion: string;
@@ -15,18 +16,54 @@ export function SettingsDialog({ appVersion, onClose, onSignOut }: SettingsDialo
   const { t, i18n } = useTranslation();
   const titleId = useId();
   const selectId = useId();
-  const current = LANGUAGES.some((language) => language.code === i18n.language) ? i18n.language : "en";
+  const current = shownLanguage(i18n.language);
+  const cardRef = useRef<HTMLDivElement>(null);
+  const selectRef = useRef<HTMLSelectElement>(null);
   const logout = () => {
     onClose();
     onSignOut();
   };
+
+  // The control that opened the dialog, which has the focus back when it closes.
+  const opener = useRef(document.activeElement);
+
+  useEffect(() => {
+    selectRef.current?.focus();
+    // Tab and Shift+Tab go round the card's controls, never to the screen under the layer.
+    function keepTabInside(event: KeyboardEvent) {
+      if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+      const controls = [...cardRef.current!.querySelectorAll<HTMLElement>("button, select")];
+      const at = controls.indexOf(document.activeElement as HTMLElement);
+      const next = event.shiftKey ? (at <= 0 ? controls.length - 1 : at - 1) : (at + 1) % controls.length;
+      event.preventDefault();
+      controls[next].focus();
+    }
+    document.addEventListener("keydown", keepTabInside);
+    return () => {
+      document.removeEventListener("keydown", keepTabInside);
+      // Back to the control that opened the dialog, unless the next screen has taken the focus.
+      const [active, back] = [document.activeElement, opener.current];
+      if (back instanceof HTMLElement && back.isConnected && (active === null || active === document.body)) back.focus();
+    };
+  }, []);
+
+  // A press on the dimmed layer does nothing, not even take the focus away from the card.
+  const holdFocus = (event: MouseEvent) => {
+    if (event.target === event.currentTarget) event.preventDefault();
+  };
+
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 backdrop-blur-sm animate-[fadeIn_0.15s_ease-out]">
+    <div
+      onMouseDown={holdFocus}
+      className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 backdrop-blur-sm animate-[fadeIn_0.15s_ease-out]"
+    >
       <div
+        ref={cardRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="w-[90%] max-w-[400px] overflow-hidden rounded-2xl border border-zinc-200 bg-white shadow-dialog"
+        tabIndex={-1}
+        className="w-[90%] max-w-[400px] overflow-hidden rounded-2xl border border-zinc-200 bg-white shadow-dialog outline-none"
       >
         <div className="flex items-center justify-between border-b border-zinc-100 bg-zinc-50/50 px-5 py-4">
           <h2 id={titleId} className="text-[15px] font-semibold tracking-tight text-zinc-800">
@@ -46,18 +83,23 @@ export function SettingsDialog({ appVersion, onClose, onSignOut }: SettingsDialo
             <label htmlFor={selectId} className="block text-xs font-semibold uppercase tracking-wider text-zinc-500">
               {t("settings.language")}
             </label>
-            <select
-              id={selectId}
-              value={current}
-              onChange={(event) => void changeLanguage(event.target.value)}
-              className="mt-2 w-full rounded-lg border border-zinc-200 bg-white px-3 py-2 text-sm font-medium text-zinc-900 focus:outline-none focus:ring-2 focus:ring-zinc-300"
-            >
-              {LANGUAGES.map((language) => (
-                <option key={language.code} value={language.code}>
-                  {language.nativeName}
-                </option>
-              ))}
-            </select>
+            {/* Drawn by the page, not the toolkit's theme, so it needs its own arrow. */}
+            <div className="relative mt-2">
+              <select
+                ref={selectRef}
+                id={selectId}
+                value={current}
+                onChange={(event) => void changeLanguage(event.target.value)}
+                className="w-full appearance-none rounded-lg border border-zinc-200 bg-white px-3 py-2 text-sm font-medium text-zinc-900 focus:outline-none focus:ring-2 focus:ring-zinc-300"
+              >
+                {LANGUAGES.map((language) => (
+                  <option key={language.code} value={language.code}>
+                    {language.nativeName}
+                  </option>
+                ))}
+              </select>
+              <ChevronDownIcon size={16} className="pointer-events-none absolute top-1/2 right-3 -translate-y-1/2 text-zinc-400" />
+            </div>
           </div>
           <div className="border-t border-zinc-100 pt-5">
             <button

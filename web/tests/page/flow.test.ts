@@ -80,6 +80,20 @@ async function openApp(harness: Harness, service: ServiceStandIn, platform: stri
   };
 }
 
+/** The element with the keyboard focus, named as a user would find it; "none" when nothing has it. */
+const focused = (page: Page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    if (!element || element === document.body) return "none";
+    const name =
+      element instanceof HTMLSelectElement
+        ? element.selectedOptions[0]?.text
+        : element instanceof HTMLButtonElement
+          ? (element.getAttribute("aria-label") ?? element.textContent?.trim())
+          : element.getAttribute("placeholder");
+    return `${element.localName} ${name ?? ""}`.trim();
+  });
+
 const emit = (page: Page, event: string, payload: unknown) =>
   page.evaluate(([name, value]) => window.__QUILLORY_TEST__!.emit(name as string, value), [event, payload] as const);
 const nativeCalls = (page: Page) => page.evaluate(() => window.__QUILLORY_TEST__!.calls);
@@ -137,22 +151,28 @@ describe.each(PLATFORMS)("on the $name platform ($platform)", ({ name, platform,
     await shot(page, "questions");
     await page.getByRole("button", { name: "Generate draft" }).click();
 
+    // The keyboard focus always lands where the user goes next: the new draft, the next
+    // instruction, the draft again once no rewrite is left and after a copy.
     const area = page.locator("textarea");
     await area.waitFor();
     const draft = await area.inputValue();
     expect(draft).toContain("Answers (round 1): Only if it is vegetarian | Thanks for asking");
+    await expect.poll(() => focused(page)).toBe("textarea");
 
+    const instructionField = "input e.g. Make it more casual, much shorter...";
     for (const [index, instruction] of ["shorter", "warmer", "sign with Ann"].entries()) {
       await expect.poll(() => page.getByText(`${3 - index}/3`, { exact: false }).isVisible()).toBe(true);
       await page.getByPlaceholder("e.g. Make it more casual, much shorter...").fill(` ${instruction} `);
       await page.getByRole("button", { name: "Adjust draft" }).click();
       await expect.poll(() => area.inputValue()).toContain(`[${instruction}]`);
+      await expect.poll(() => focused(page)).toBe(index < 2 ? instructionField : "textarea");
     }
     expect(await page.getByPlaceholder("e.g. Make it more casual, much shorter...").count()).toBe(0);
     await shot(page, "draft");
 
     await page.getByRole("button", { name: "Copy to clipboard" }).click();
     await page.getByRole("button", { name: "Copied to clipboard!" }).waitFor();
+    await expect.poll(() => focused(page)).toBe("textarea");
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(await area.inputValue());
     expect(await area.inputValue()).toBe(`${draft}\n[shorter]\n[warmer]\n[sign with Ann]`);
 
@@ -246,14 +266,73 @@ describe.each(PLATFORMS)("on the $name platform ($platform)", ({ name, platform,
     expect(await dialog.getByRole("button", { name: "Abmelden" }).isVisible()).toBe(true);
     expect(await page.getByText("Bereit zum Erfassen.").isVisible()).toBe(true);
     expect(await page.evaluate(() => localStorage.getItem("quillory-language"))).toBe("de");
-    expect(await page.evaluate(() => document.documentElement.lang)).toBe("en");
+    // The document speaks the interface's language, so text is shaped and broken by its rules.
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe("de");
     await shot(page, "settings-de");
 
     await dialog.getByRole("combobox").selectOption("en");
     await dialog.getByRole("heading", { name: "Settings" }).waitFor();
     expect(await dialog.getByRole("combobox").inputValue()).toBe("en");
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe("en");
     await dialog.getByRole("button", { name: "Close" }).click();
     expect(await page.getByRole("dialog").count()).toBe(0);
+  });
+
+  test("the settings dialog takes the focus, keeps Tab inside and gives it back when it closes", async () => {
+    const { page } = await openApp(harness, service, platform, await service.mintSession(EMAIL));
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.getByRole("dialog").waitFor();
+    await expect.poll(() => focused(page)).toBe("select English");
+    const walk: string[] = [];
+    for (const key of ["Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab"]) {
+      await page.keyboard.press(key);
+      walk.push(await focused(page));
+    }
+    expect(walk).toEqual(["button Logout", "button Close", "select English", "button Close", "button Logout"]);
+
+    // Neither a press on the dimmed layer nor Escape closes it or takes the focus away.
+    await page.mouse.click(5, 595);
+    await page.keyboard.press("Escape");
+    expect(await focused(page)).toBe("button Logout");
+    await page.getByRole("dialog").getByRole("button", { name: "Close" }).click();
+    await expect.poll(() => focused(page)).toBe("button Settings");
+  });
+
+  test("the language select is drawn by the page as designed, not by the toolkit's theme", async () => {
+    const { page } = await openApp(harness, service, platform, await service.mintSession(EMAIL));
+    await page.getByRole("button", { name: "Settings" }).click();
+    const select = page.getByRole("dialog").getByRole("combobox");
+    await select.focus();
+    const style = await select.evaluate((element) => {
+      const computed = getComputedStyle(element);
+      const pick = (names: string[]) => Object.fromEntries(names.map((name) => [name, computed.getPropertyValue(name)]));
+      return {
+        ...pick([
+          "appearance", "background-color", "border-top-width", "border-top-style", "border-top-color",
+          "border-top-left-radius", "border-bottom-right-radius", "padding-top", "padding-left",
+          "font-size", "font-weight", "color", "outline-style",
+        ]),
+        ring: computed.boxShadow.split(/,(?![^(]*\))/).map((layer) => layer.trim()).filter((layer) => !layer.startsWith("rgba(0, 0, 0, 0)")),
+      };
+    });
+    // A select whose appearance is left to the engine is painted by the toolkit's theme (grey, its
+    // own arrow) in the web view whatever its border and background say.
+    expect(style).toEqual({
+      appearance: "none",
+      "background-color": "rgb(255, 255, 255)",
+      "border-top-width": "1px",
+      "border-top-style": "solid",
+      "border-top-color": "rgb(228, 228, 231)",
+      "border-top-left-radius": "8px",
+      "border-bottom-right-radius": "8px",
+      "padding-top": "8px",
+      "padding-left": "12px",
+      "font-size": "14px",
+      "font-weight": "500",
+      color: "rgb(24, 24, 27)",
+      "outline-style": "none",
+      ring: ["rgb(212, 212, 216) 0px 0px 0px 2px"],
+    });
   });
 
   describe("with a service that wants a newer version", () => {
