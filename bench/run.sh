@@ -58,15 +58,31 @@ for line in lines("startup")[1:]:
     label, ours, bare, ratio = re.match(r"(.+?)\s{2,}([\d.]+)\s+([\d.]+)\s+([\d.]+)$", line).groups()
     rows.append(("start-up", label, float(ours), "bare WebKitGTK window", float(bare), float(ratio)))
 
+median = {}
 for line in lines("ocr"):
-    found = re.match(r"(\S+)\s+(\d+)ms\s+(\d+)ms\s+([\d.]+)x\s+(?:(\d+)ms\s+([\d.]+)x)?", line)
-    if not found:
+    case = re.match(r"(\S+)\s+(words|chara)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+(\d+)\s+(\d+)\s+[\d.]+\s+(\d+)", line)
+    if case:
+        name, kind, ours, cli = case.group(1), case.group(2), float(case.group(3)), float(case.group(4))
+        measure = f"{name} {'word' if kind == 'words' else 'char'} accuracy (%)"
+        rows.append(("recognition", measure, 100 * ours, "tesseract tool", 100 * cli, ours / cli if cli else float("nan")))
         continue
-    image, ours, cli, ratio, js, js_ratio = found.groups()
-    rows.append(("recognition", f"{image} (ms)", float(ours), "tesseract tool", float(cli), float(ratio)))
-    if js:
-        rows.append(("recognition", f"{image} (ms)", float(ours), "tesseract.js in Chromium", float(js),
-                     float(js_ratio)))
+    found = re.match(r"median ms: ours (\d+) cli (\d+) api (\d+)", line)
+    if found:
+        median["ms"] = [float(v) for v in found.groups()]
+    found = re.match(r"median time ratio: cli ([\d.]+) api ([\d.]+)", line)
+    if found:
+        ours, cli, api = median["ms"]
+        rows.append(("recognition", "median time per image (ms)", ours, "tesseract tool", cli, float(found.group(1))))
+        rows.append(("recognition", "median time per image (ms)", ours, "warm TessBaseAPI", api, float(found.group(2))))
+    found = re.match(r"first (\S+) (\d+) later (\d+)", line)
+    if found:
+        name, first, later = found.group(1), float(found.group(2)), float(found.group(3))
+        rows.append(("recognition", f"first capture {name} (ms)", first, "a later capture", later, first / later))
+    found = re.match(r"memory before (\d+) busy (\d+) idle (\d+)", line)
+    if found:
+        before, busy, idle = (float(v) / 1024 for v in found.groups())
+        rows.append(("recognition", "memory while reading (MiB)", busy, "before any capture", before, busy / before))
+        rows.append(("recognition", "memory once idle (MiB)", idle, "before any capture", before, idle / before))
 
 for line in lines("latency")[1:]:
     label, ours, reference, value, ratio = re.match(

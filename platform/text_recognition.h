@@ -29,9 +29,11 @@ class TextRecognizer {
   virtual ~TextRecognizer() = default;
   // Recognises the image file at `path` (accurate level, language correction, the language found
   // automatically). The error is the recogniser's own description, naming the file and the reason.
+  // Any thread; recognitions run one at a time.
   virtual shell::Result<TextObservations> recognize(const std::string& path) = 0;
-  // Loads what recognition needs, so that the first recognition does not pay for it. Any thread.
-  virtual void warm_up() = 0;
+  // Starts loading what recognition will need, in the background, and returns at once: called when
+  // the hot key is pressed, so that loading overlaps the user's selection. Any thread.
+  virtual void prepare() = 0;
 };
 
 // The recogniser in use: the desktop stand-in unless a test installed its own.

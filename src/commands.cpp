@@ -6,7 +6,7 @@
 
 namespace quillory_app {
 
-bool dispatch_command(shell::App&, const shell::Invocation& invocation) {
+bool dispatch_command(shell::App& app, const shell::Invocation& invocation) {
   const std::string& name = invocation.command;
   if (name == "open_screen_recording_settings") {
     (void)process::spawn_detached(platform::kOpenerTool, {kScreenRecordingSettingsLink});
@@ -19,12 +19,17 @@ bool dispatch_command(shell::App&, const shell::Invocation& invocation) {
       invocation.reject(path.error());
       return true;
     }
-    auto recognised = apple_vision_ocr(std::move(*path));
-    if (!recognised) {
-      invocation.reject(recognised.error());
-    } else {
-      invocation.resolve(shell::Json::parse(write_ocr_result(std::move(*recognised)), nullptr, false));
-    }
+    // Recognition takes from a fraction of a second to several: it runs on the blocking pool and
+    // answers through the responder, which may be used from any thread, so that the event loop
+    // (the window, the tray, the hot key, the page's "Reading text..." panel) keeps running.
+    app.runtime().spawn_blocking([responder = invocation.responder, path = std::move(*path)]() mutable {
+      auto recognised = apple_vision_ocr(std::move(path));
+      if (!recognised) {
+        responder.reject(recognised.error().message);
+      } else {
+        responder.resolve(shell::Json::parse(write_ocr_result(std::move(*recognised)), nullptr, false));
+      }
+    });
     return true;
   }
   if (name == "greet") {

@@ -1,5 +1,6 @@
 #include "src/hot_key.h"
 
+#include "platform/text_recognition.h"
 #include "src/capture.h"
 #include "src/diagnostics.h"
 
@@ -26,6 +27,8 @@ void start_capture(shell::App& app) {
     debug_line("capture already in progress, ignoring duplicate trigger");
     return;
   }
+  // The recogniser's engines load while the user selects the region (it returns at once).
+  platform::text_recognizer().prepare();
   app.runtime().spawn_blocking([app]() {
     ClearCaptureFlag clear;
     try {

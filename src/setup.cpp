@@ -1,7 +1,6 @@
 #include "src/setup.h"
 
 #include "platform/system.h"
-#include "platform/text_recognition.h"
 #include "shell/services.h"
 #include "shell/tray.h"
 #include "src/version_check.h"
@@ -51,10 +50,8 @@ shell::Result<void> setup_app(shell::App& app, const shell::HotKey& hot_key) {
   if (auto registered = shortcuts->register_hot_key(hot_key); !registered) return registered;
 
   if (auto tray = build_tray(app); !tray) return tray;
-
-  // The recogniser's engines take a few hundred milliseconds to load: do it now, off the main
-  // thread, rather than at the first recognition, which runs on it.
-  app.runtime().spawn_blocking([] { platform::text_recognizer().warm_up(); });
+  // The recogniser loads nothing here but at each hot-key press, so that the idle program holds no
+  // recognition models.
   return {};
 }
 

@@ -4,13 +4,19 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
+# The recogniser reads with Tesseract's script models (Latin with German, French and Spanish for the
+# words it doubts) and OpenCV's DNN module; the language models eng, jpn, kor, chi_sim, chi_tra
+# serve the recognition benchmark's references; python3-onnx rewrites the text detector at build
+# time, python3-pil renders the benchmark's screenshots.
 apt_packages=(
   build-essential cmake pkg-config git ca-certificates
   clang-14 libclang-rt-14-dev libomp-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxi-dev
-  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn
-  tesseract-ocr-kor tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-deu
-  tesseract-ocr-fra tesseract-ocr-spa
+  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-script-latn tesseract-ocr-script-jpan
+  tesseract-ocr-script-hang tesseract-ocr-script-hans tesseract-ocr-script-hant tesseract-ocr-deu
+  tesseract-ocr-fra tesseract-ocr-spa tesseract-ocr-eng tesseract-ocr-jpn tesseract-ocr-kor
+  tesseract-ocr-chi-sim tesseract-ocr-chi-tra
+  libopencv-dnn-dev libopencv-imgproc-dev libopencv-core-dev python3-onnx python3-pil
   libbrotli-dev brotli nlohmann-json3-dev libssl-dev libpng-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
@@ -38,8 +44,9 @@ if [ "$(readlink "$capture_tool" 2>/dev/null)" != "$here/platform/linux/screenca
   $sudo_cmd ln -sfn "$here/platform/linux/screencapture" "$capture_tool"
 fi
 
-# Front-end and service-stand-in packages, from the committed lock files.
-for dir in web tools/service; do
+# Front-end and service-stand-in packages and the recogniser's text detector, from the committed
+# lock files.
+for dir in web tools/service tools/models; do
   [ -f "$here/$dir/package-lock.json" ] || continue
   stamp="$here/$dir/node_modules/.install-stamp"
   if [ ! -f "$stamp" ] || [ "$here/$dir/package-lock.json" -nt "$stamp" ]; then

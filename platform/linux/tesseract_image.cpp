@@ -1,96 +1,41 @@
 #include "platform/linux/tesseract_image.h"
 
+#include <fcntl.h>
 #include <leptonica/allheaders.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace platform::tesseract_stand_in {
 namespace {
 
-// Half the side of the window whose darkest and lightest pixels set the contrast of light text:
-// wide enough to hold both the text and its background.
-constexpr int kContrastHalfWindow = 20;
-constexpr int kDarkBackground = 128;
-// Dark backgrounds are the dark areas that remain once gaps of light strokes narrower than
-// kLightStroke are filled and everything thinner than kDarkArea (dark glyphs, even a whole line
-// of them) is removed: bubbles, bars and sidebars.
-constexpr int kLightStroke = 5;
-constexpr int kDarkArea = 25;
-constexpr int kMinTextContrast = 40;
-constexpr int kEdgeRim = 2;
-// Glyphs whose median height is below this many pixels are scaled up twice: screen text at one
-// pixel per point is too small for the recogniser's line models and loses its punctuation.
-constexpr int kSmallGlyphHeight = 24;
-constexpr int kScreenResolution = 96;
+// The crop's darkest and lightest percent are left out when its contrast is stretched: a few
+// pixels of an icon or the bubble's rim must not flatten the text.
+constexpr double kStretchTail = 0.02;
+constexpr int kMinContrast = 24;
+// White room around a line: Tesseract reads a single line worse when glyphs touch the edge.
+constexpr int kLineBorder = 6;
+// A line's crop is scaled up twice and declared at this resolution: screen text at one pixel per
+// point is too small for the line models, and Tesseract then rescales nothing itself.
+constexpr int kLineResolution = 300;
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 shell::Error unreadable(const std::string& path, const std::string& reason) {
   return shell::fail("cannot read the image \"" + path + "\": " + reason);
 }
 
-// Inverts the dark backgrounds and the light text on them so that all text is dark on light, and
-// stretches them between the darkest and lightest pixels around: an inverted coloured bubble would
-// otherwise be a grey that a global threshold turns black, text and all. The areas are found as
-// shapes, not pixel by pixel, so that their edges stay where they are and leave no rim of the
-// wrong polarity next to the glyphs.
-void invert_dark_backgrounds(Pix* grey) {
-  PixPtr dark(pixThresholdToBinary(grey, kDarkBackground));
-  if (!dark || !pixCloseBrick(dark.get(), dark.get(), kLightStroke, kLightStroke)) return;
-  // Each dark shape that holds a core of kDarkArea is kept whole, rounded ends and all.
-  PixPtr shapes(pixOpenBrick(nullptr, dark.get(), kDarkArea, kDarkArea));
-  if (!shapes || !pixSeedfillBinary(shapes.get(), shapes.get(), dark.get(), 8)) return;
-  // The blended rim of a shape's edge would read as a bracket beside the text: it becomes background.
-  PixPtr rim(pixDilateBrick(nullptr, shapes.get(), 2 * kEdgeRim + 1, 2 * kEdgeRim + 1));
-  if (!rim) return;
-  constexpr int side = 2 * kContrastHalfWindow + 1;
-  PixPtr darkest(pixErodeGray(grey, side, side));
-  PixPtr lightest(pixDilateGray(grey, side, side));
-  if (!darkest || !lightest) return;
-  const int width = pixGetWidth(grey), height = pixGetHeight(grey);
-  for (int y = 0; y < height; ++y) {
-    const l_uint32* mask = pixGetData(shapes.get()) + y * pixGetWpl(shapes.get());
-    const l_uint32* lo = pixGetData(darkest.get()) + y * pixGetWpl(darkest.get());
-    const l_uint32* hi = pixGetData(lightest.get()) + y * pixGetWpl(lightest.get());
-    const l_uint32* around = pixGetData(rim.get()) + y * pixGetWpl(rim.get());
-    l_uint32* line = pixGetData(grey) + y * pixGetWpl(grey);
-    for (int x = 0; x < width; ++x) {
-      if (!GET_DATA_BIT(mask, x)) {
-        if (GET_DATA_BIT(around, x)) SET_DATA_BYTE(line, x, 255);
-        continue;
-      }
-      const int low = GET_DATA_BYTE(lo, x), high = GET_DATA_BYTE(hi, x);
-      const int contrast = high - low;
-      // A window without contrast holds no text: plain background.
-      const int v = GET_DATA_BYTE(line, x);
-      const int value = contrast < kMinTextContrast ? 255 : 255 * (high - v) / contrast;
-      SET_DATA_BYTE(line, x, value);
-    }
-  }
-}
-
-int median_glyph_height(Pix* grey) {
-  PixPtr binary(pixThresholdToBinary(grey, kDarkBackground));
-  if (!binary) return 0;
-  BOXA* boxes = pixConnCompBB(binary.get(), 8);
-  if (boxes == nullptr) return 0;
-  std::vector<int> heights;
-  for (int i = 0; i < boxaGetCount(boxes); ++i) {
-    l_int32 x, y, w, h;
-    // Specks and rules are not glyphs.
-    if (boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h) == 0 && h >= 3 && h <= 4 * std::max(w, 1)) heights.push_back(h);
-  }
-  boxaDestroy(&boxes);
-  if (heights.empty()) return 0;
-  std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-  return heights[heights.size() / 2];
+std::string megapixels(std::uint64_t pixels) {
+  return std::to_string((pixels + 500'000) / 1'000'000) + " megapixels";
 }
 
 }  // namespace
@@ -98,40 +43,89 @@ int median_glyph_height(Pix* grey) {
 void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
 
 shell::Result<PixPtr> read_image(const std::string& path) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
-  if (!file) return unreadable(path, std::strerror(errno));
+  // Without blocking: opening a FIFO for reading would otherwise wait for a writer for good.
+  const FdCloser file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) return unreadable(path, std::strerror(errno));
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) return unreadable(path, std::strerror(EISDIR));
-  l_int32 format = IFF_UNKNOWN;
-  if (findFileFormatStream(file.get(), &format) != 0 || format == IFF_UNKNOWN) {
+  if (fstat(file.fd, &info) != 0) return unreadable(path, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return unreadable(path, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return unreadable(path, "not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxImageFileBytes) {
+    return unreadable(path, "the file is " + std::to_string(info.st_size >> 20) + " MiB, above the limit of " +
+                                std::to_string(kMaxImageFileBytes >> 20) + " MiB");
+  }
+  std::vector<l_uint8> data(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  while (filled < data.size()) {
+    const ssize_t got = ::read(file.fd, data.data() + filled, data.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return unreadable(path, std::strerror(errno));
+    if (got == 0) break;  // the file shrank while it was read: decode what is there
+    filled += static_cast<std::size_t>(got);
+  }
+  data.resize(filled);
+
+  l_int32 format = IFF_UNKNOWN, width = 0, height = 0, bps = 0, spp = 0, colormap = 0;
+  if (data.empty() || findFileFormatBuffer(data.data(), &format) != 0 || format == IFF_UNKNOWN) {
     return unreadable(path, "the file is not an image in a known format");
   }
-  PixPtr image(pixReadStream(file.get(), 0));
+  if (pixReadHeaderMem(data.data(), data.size(), &format, &width, &height, &bps, &spp, &colormap) != 0 ||
+      width <= 0 || height <= 0) {
+    return unreadable(path, "the image data is damaged");
+  }
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (pixels > kMaxImagePixels) {
+    return unreadable(path, "the image is " + std::to_string(width) + "x" + std::to_string(height) + " pixels (" +
+                                megapixels(pixels) + "), above the limit of " + megapixels(kMaxImagePixels));
+  }
+  PixPtr image(pixReadMem(data.data(), data.size()));
   if (!image) return unreadable(path, "the image data is damaged");
+  // Transparent parts are seen as if on white, as a viewer shows them; their own colour is often
+  // black.
+  if (pixGetDepth(image.get()) == 32 && pixGetSpp(image.get()) == 4) {
+    if (PixPtr opaque{pixAlphaBlendUniform(image.get(), 0xffffff00)}) image = std::move(opaque);
+  }
+  if (pixGetDepth(image.get()) != 32 || pixGetColormap(image.get()) != nullptr) {
+    PixPtr rgb(pixConvertTo32(image.get()));
+    if (!rgb) return unreadable(path, "the image's pixel format is not supported");
+    image = std::move(rgb);
+  }
+  pixSetSpp(image.get(), 3);
   return image;
 }
 
-PixPtr prepare_for_recognition(Pix* image) {
-  // Transparent parts are seen as if on white, as a viewer shows them; their own colour is
-  // often black.
-  PixPtr opaque;
-  if (pixGetDepth(image) == 32 && pixGetSpp(image) == 4) {
-    opaque.reset(pixAlphaBlendUniform(image, 0xffffff00));
-    if (opaque) image = opaque.get();
-  }
-  PixPtr grey(pixConvertTo8(image, 0));
+PixPtr prepare_line(Pix* image, const LineBox& box) {
+  BOX* area = boxCreate(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  PixPtr crop(pixClipRectangle(image, area, nullptr));
+  boxDestroy(&area);
+  if (!crop) return crop;
+  PixPtr grey(pixConvertRGBToLuminance(crop.get()));
   if (!grey) return grey;
-  invert_dark_backgrounds(grey.get());
-  int resolution = kScreenResolution;
-  const int glyph = median_glyph_height(grey.get());
-  if (glyph > 0 && glyph < kSmallGlyphHeight) {
-    if (PixPtr larger{pixScaleGray2xLI(grey.get())}) {
-      grey = std::move(larger);
-      resolution *= 2;
-    }
+
+  NUMA* histogram = pixGetGrayHistogram(grey.get(), 1);
+  if (histogram == nullptr) return grey;
+  l_float32 background = 0, low = 0, high = 255;
+  numaHistogramGetValFromRank(histogram, 0.5, &background);
+  numaHistogramGetValFromRank(histogram, kStretchTail, &low);
+  numaHistogramGetValFromRank(histogram, 1.0 - kStretchTail, &high);
+  numaDestroy(&histogram);
+  // Most of a line's crop is background: nearer the dark end, the text is light on a dark or
+  // saturated background (a sidebar, a blue bubble), and the crop is inverted.
+  if (background - low < high - background) {
+    pixInvert(grey.get(), grey.get());
+    const l_float32 was_low = low;
+    low = 255 - high;
+    high = 255 - was_low;
   }
-  pixSetResolution(grey.get(), resolution, resolution);
-  return grey;
+  if (high - low >= kMinContrast) {
+    pixGammaTRC(grey.get(), grey.get(), 1.0f, static_cast<l_int32>(low), static_cast<l_int32>(high));
+  }
+  PixPtr bordered(pixAddBorder(grey.get(), kLineBorder, 255));
+  if (!bordered) return grey;
+  PixPtr larger(pixScaleGray2xLI(bordered.get()));
+  if (!larger) return bordered;
+  pixSetResolution(larger.get(), kLineResolution, kLineResolution);
+  return larger;
 }
 
 }  // namespace platform::tesseract_stand_in

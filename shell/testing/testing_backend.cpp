@@ -54,7 +54,15 @@ const WindowState* TestingBackend::window(std::string_view label) const {
 std::optional<Answer> TestingBackend::invoke(std::string_view label, std::string command, Json args,
                                              std::string origin) {
   auto answer = std::make_shared<std::optional<Answer>>();
-  Responder responder([answer](bool ok, Json value) { *answer = Answer{ok, std::move(value)}; });
+  // A command may answer from another thread (text recognition answers from the blocking pool):
+  // the answer reaches the page on the loop, as the desktop backend's does.
+  Responder responder([this, answer](bool ok, Json value) {
+    if (on_main_thread()) {
+      *answer = Answer{ok, std::move(value)};
+    } else {
+      post([answer, ok, value = std::move(value)]() mutable { *answer = Answer{ok, std::move(value)}; });
+    }
+  });
   host_->invoke(Invocation{std::move(command), std::move(args), std::string(label), std::move(origin), responder});
   pump_until([&] { return answer->has_value(); });
   return *answer;

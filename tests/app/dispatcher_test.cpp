@@ -94,6 +94,38 @@ TEST(Dispatcher, RecognitionErrorIsAnsweredAsItsText) {
   EXPECT_EQ(answers[0]->value, "cannot read the image \"/tmp/gone.png\": No such file or directory");
 }
 
+// Recognition takes seconds on a large capture: the loop must go on meanwhile (the page paints its
+// reading panel, the tray and the hot key answer). Here a command is answered while the recogniser
+// is held; were recognition run on the loop, the held recogniser would never be released.
+TEST(Dispatcher, RecognitionRunsOffTheLoopAndOtherCommandsAreAnsweredMeanwhile) {
+  platform::testing::FakeTextRecognizer recognizer;
+  recognizer.script(platform::TextObservations{{platform::TextObservation{{{"Hello", 0.5f}}}}});
+  recognizer.hold();
+  shell::Builder builder;
+  builder.invoke_handler(quillory_app::dispatch_command);
+  TestingBackend backend;
+  std::optional<Answer> greeting, recognised;
+  bool recognised_before_greeting = false;
+  backend.when_ready([&](TestingBackend& b) {
+    std::thread page([&] {
+      recognizer.wait_until_reading();
+      b.post([&] {
+        greeting = b.invoke("main", "greet", {{"name", "Ada"}});
+        recognised_before_greeting = recognised.has_value();
+        recognizer.release();
+      });
+    });
+    recognised = b.invoke("main", "apple_vision_ocr", {{"path", "/tmp/quillory_last_capture.png"}});
+    page.join();
+  });
+  (void)std::move(builder).run(quillory_app::run::inner(shell::no_assets()), backend);
+  ASSERT_TRUE(greeting.has_value());
+  EXPECT_TRUE(greeting->ok);
+  EXPECT_FALSE(recognised_before_greeting);
+  ASSERT_TRUE(recognised.has_value());
+  EXPECT_EQ(recognised->value, (Json{{"text", "Hello"}, {"confidence", 0.5}}));
+}
+
 TEST(Dispatcher, OpenScreenRecordingSettingsAnswersNullEvenWithoutTheOpener) {
   const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", "", 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testing/fake_system.h"
+#include "platform/testing/fake_text_recognizer.h"
 #include "shell/app.h"
 #include "shell/testing/testing_backend.h"
 
@@ -70,6 +71,8 @@ class CaptureFixture : public ::testing::Test {
   CaptureRun run_program(const std::function<void(shell::testing::TestingBackend&)>& script);
 
   platform::testing::FakeSystem system;
+  // A press loads the recogniser's engines; here it only counts.
+  platform::testing::FakeTextRecognizer recognizer;
   std::optional<shell::App> app;  // while the program runs
   std::unique_ptr<TempDir> tools;
   std::unique_ptr<TempDir> tmpdir;

@@ -77,6 +77,9 @@ TEST_F(CaptureFixture, PressesDuringACaptureAreRefusedWithOneLineEach) {
 
   EXPECT_EQ(count_starting_with(run.debug_lines, kLaunching), 1u);
   EXPECT_EQ(count_starting_with(run.debug_lines, kDuplicate), 2u);
+  // The accepted press had the recogniser load its engines, while the user selects; the refused
+  // ones did nothing.
+  EXPECT_EQ(recognizer.preparations(), 1);
   std::ifstream counted(runs);
   std::string all((std::istreambuf_iterator<char>(counted)), {});
   EXPECT_EQ(all, "run\n");

@@ -1,12 +1,36 @@
 // The program as shipped, plus the page probe of the whole-program tests (page_probe.js, read from
-// the source tree so that an edit needs no rebuild), with the page's console written out.
+// the source tree so that an edit needs no rebuild), with the page's console written out. Built a
+// second time with QUILLORY_SLOW_RECOGNITION_MS, its recogniser reads as the program's does but
+// only after that pause, long enough to watch the page and the tray while it reads.
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
+#include "platform/text_recognition.h"
 #include "shell/gtk/gtk_backend.h"
 #include "src/run.h"
+
+namespace {
+
+#ifdef QUILLORY_SLOW_RECOGNITION_MS
+class SlowRecognizer final : public platform::TextRecognizer {
+ public:
+  explicit SlowRecognizer(platform::TextRecognizer& real) : real_(real) {}
+  shell::Result<platform::TextObservations> recognize(const std::string& path) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(QUILLORY_SLOW_RECOGNITION_MS));
+    return real_.recognize(path);
+  }
+  void prepare() override { real_.prepare(); }
+
+ private:
+  platform::TextRecognizer& real_;
+};
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::ifstream file(QUILLORY_PAGE_PROBE);
@@ -19,6 +43,10 @@ int main(int argc, char** argv) {
   shell::gtk::Options options;
   options.page_scripts.push_back(script.str());
   options.write_console_messages = true;
+#ifdef QUILLORY_SLOW_RECOGNITION_MS
+  SlowRecognizer slow(platform::text_recognizer());
+  platform::ScopedTextRecognizer installed(slow);
+#endif
   auto backend = shell::gtk::make_backend(argc, argv, std::move(options));
   return quillory_app::main(*backend);
 }

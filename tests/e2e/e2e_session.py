@@ -257,6 +257,18 @@ class ProgramTest(unittest.TestCase):
     def wait_shown(self, window, what="the window to come forward"):
         wait_for(lambda: self.desktop.map_state(window) == "IsViewable", what=what)
 
+    def xprop(self, window, name):
+        return subprocess.run(["xprop", "-id", window, name], env=self.desktop.env, capture_output=True,
+                              text=True).stdout
+
+    def open_tray_menu(self, program="quillory"):
+        """A left click on the tray icon of `program` (the executable's name), which opens its menu."""
+        icon = wait_for(lambda: self.desktop.tray_icon(program), what="the tray icon to be embedded")
+        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
+        wait_for(lambda: any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.xprop(w, "_NET_WM_WINDOW_TYPE")
+                             for w in self.desktop.xdotool("search", "--onlyvisible", "--name", f"^{program}$").split()),
+                 what="the tray menu to open")
+
 
 def main():
     unittest.main(argv=sys.argv[:1], verbosity=2)

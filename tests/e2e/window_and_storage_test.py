@@ -4,7 +4,6 @@ a second launch that unminimises, and the session token and language that local 
 across a restart ended by "Quit"."""
 
 import os
-import subprocess
 import time
 
 from e2e_session import ProgramTest, main, wait_for
@@ -24,17 +23,6 @@ class WindowAndStorageTest(ProgramTest):
     def start_program(self):
         proc = self.desktop.start([self.QUILLORY])
         return proc, wait_for(self.desktop.main_window, what="the window 'quillory'")
-
-    def xprop(self, window, name):
-        return subprocess.run(["xprop", "-id", window, name], env=self.desktop.env, capture_output=True,
-                              text=True).stdout
-
-    def open_tray_menu(self, program="quillory"):
-        icon = wait_for(lambda: self.desktop.tray_icon(program), what="the tray icon to be embedded")
-        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
-        wait_for(lambda: any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.xprop(w, "_NET_WM_WINDOW_TYPE")
-                             for w in self.desktop.xdotool("search", "--onlyvisible", "--name", f"^{program}$").split()),
-                 what="the tray menu to open")
 
     def choose_from_tray_menu(self, position, program):
         """Opens the menu and takes its item at `position` (1: "Show Window", 2: "Quit") by keyboard."""

@@ -1,17 +1,27 @@
-// Recognition by the desktop stand-in on small images that the test renders with ImageMagick.
+// Recognition by the desktop stand-in on images that the test renders with ImageMagick: its text
+// detector, its reading order, its languages, its limits on what it reads, and its engines' life.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
+#include "platform/linux/line_recognizer.h"
+#include "platform/linux/reading_order.h"
+#include "platform/linux/tesseract_image.h"
+#include "platform/linux/text_detector.h"
 #include "src/process.h"
 #include "src/vision_ocr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::tesseract_stand_in::LineBox;
 using quillory_app::apple_vision_ocr;
 
 constexpr const char* kLatinFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
@@ -25,21 +35,75 @@ class Recognition : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(directory_); }
 
+  static fs::path convert(const std::string& name, std::vector<std::string> args) {
+    const fs::path file = directory_ / (name + ".png");
+    args.push_back(file.string());
+    auto status = quillory_app::process::run_and_wait("convert", args);
+    EXPECT_TRUE(status && status->success()) << "convert could not render " << name;
+    return file;
+  }
+
   // Renders `lines` (one per line) in `font` at 20 pt, `fill` on `background`, as a PNG.
   static fs::path render(const std::string& name, const std::string& lines, const char* font,
                          const std::string& fill = "black", const std::string& background = "white") {
-    const fs::path file = directory_ / (name + ".png");
-    auto status = quillory_app::process::run_and_wait(
-        "convert", {"-background", background, "-fill", fill, "-font", font, "-pointsize", "20", "-bordercolor",
-                    background, "label:" + lines, "-border", "24", file.string()});
-    EXPECT_TRUE(status && status->success()) << "convert could not render " << name;
-    return file;
+    return convert(name, {"-background", background, "-fill", fill, "-font", font, "-pointsize", "20", "-bordercolor",
+                          background, "label:" + lines, "-border", "24"});
+  }
+
+  // A whole mail screen: a top bar, a dark sidebar, a message list and a reading pane.
+  static fs::path render_screen() {
+    return convert("screen", {"-size", "1100x520", "xc:white", "-font", kLatinFont, "-pointsize", "16",
+                              "-fill", "#e8eaed", "-draw", "rectangle 0,0 1100,44",
+                              "-fill", "#202124", "-annotate", "+16+29", "Mail",
+                              "-fill", "#80868b", "-annotate", "+400+29", "Search mail",
+                              "-fill", "#1e1f22", "-draw", "rectangle 0,44 200,520",
+                              "-fill", "#b5bac1", "-annotate", "+24+90", "Inbox", "-annotate", "+24+130", "Archive",
+                              "-annotate", "+24+170", "Drafts",
+                              "-fill", "#202124", "-annotate", "+230+90", "Ann Whitfield",
+                              "-fill", "#5f6368", "-annotate", "+230+116", "Lunch tomorrow",
+                              "-fill", "#202124", "-annotate", "+230+170", "David Chen",
+                              "-fill", "#5f6368", "-annotate", "+230+196", "Budget review",
+                              "-fill", "#dadce0", "-draw", "line 480,44 480,520",
+                              "-fill", "#202124", "-annotate", "+510+90", "Budget review moved to Thursday",
+                              "-annotate", "+510+130", "Please send your forecasts by noon.",
+                              "-annotate", "+510+160", "Thanks, David"});
   }
 
   static fs::path directory_;
 };
 
 fs::path Recognition::directory_;
+
+bool eventually(const std::function<bool()>& holds) {
+  for (int i = 0; i < 3000 && !holds(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return holds();
+}
+
+TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
+  auto detector = platform::tesseract_stand_in::TextDetector::load(
+      platform::default_line_recognizer_options().detector_model);
+  ASSERT_TRUE(detector) << detector.error().message;
+  const fs::path file = render("three_lines_for_the_detector", "Are you free tonight?\nDinner at seven\nBring the tickets",
+                               kLatinFont);
+  auto image = platform::tesseract_stand_in::read_image(file.string());
+  ASSERT_TRUE(image) << image.error().message;
+  std::vector<LineBox> boxes = (*detector)->detect(image->get());
+  ASSERT_EQ(boxes.size(), 3u);
+  std::sort(boxes.begin(), boxes.end(), [](auto& a, auto& b) { return a.top < b.top; });
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    // Each box holds one line (20 pt with a 24-pixel border: a line every 27 pixels or so) whole.
+    EXPECT_LE(boxes[i].left, 30) << i;
+    EXPECT_GT(boxes[i].right - boxes[i].left, 120) << i;
+    EXPECT_GT(boxes[i].bottom - boxes[i].top, 14) << i;
+    EXPECT_LT(boxes[i].bottom - boxes[i].top, 45) << i;
+    if (i > 0) EXPECT_GE(boxes[i].top + 6, boxes[i - 1].bottom) << i;
+  }
+  // Of another size, right after: a detector that kept the first size's shapes finds nothing.
+  const fs::path wide = render("wide_line_for_the_detector", "A much wider line than the three before it", kLatinFont);
+  auto second = platform::tesseract_stand_in::read_image(wide.string());
+  ASSERT_TRUE(second);
+  EXPECT_EQ((*detector)->detect(second->get()).size(), 1u);
+}
 
 TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
   const struct {
@@ -55,13 +119,20 @@ TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
        "Are you free tonight? Dinner at seven Bring the tickets"},
       {"white_on_blue", "See you at the station", kLatinFont, "white", "#1a73e8", "See you at the station"},
       {"pale_on_dark", "Archived conversations", kLatinFont, "#b5bac1", "#1e1f22", "Archived conversations"},
+      {"transparent_background", "Window without a shadow", kLatinFont, "black", "none", "Window without a shadow"},
+      // Languages the program is not told: each line in the script that reads it, accents kept.
+      {"german", "Grüße aus München", kLatinFont, "black", "white", "Grüße aus München"},
+      {"spanish", "¿Mañana? ¡Sí, señor!", kLatinFont, "black", "white", "¿Mañana? ¡Sí, señor!"},
+      {"french", "Réunion reportée à vendredi", kLatinFont, "black", "white", "Réunion reportée à vendredi"},
       {"japanese", "明日の会議は三時からです", kCjkFont, "black", "white", "明日の会議は三時からです"},
       // Read after a Japanese image: Latin lines must not keep the Japanese reading.
       {"latin_after_japanese", "Yes, see you at the cafe near the station.\nNo problem, have a good evening.", kLatinFont,
        "black", "white", "Yes, see you at the cafe near the station. No problem, have a good evening."},
       {"latin_line_beside_japanese", "Inbox\n明日の会議は三時からです", kCjkFont, "black", "white",
        "Inbox 明日の会議は三時からです"},
-      {"transparent_background", "Window without a shadow", kLatinFont, "black", "none", "Window without a shadow"},
+      {"korean", "내일 점심 같이 먹어요", kCjkFont, "black", "white", "내일 점심 같이 먹어요"},
+      {"simplified_chinese", "明天中午一起吃饭吗", kCjkFont, "black", "white", "明天中午一起吃饭吗"},
+      {"traditional_chinese", "明天中午一起吃飯嗎", kCjkFont, "black", "white", "明天中午一起吃飯嗎"},
   };
   for (const auto& c : cases) {
     auto result = apple_vision_ocr(render(c.name, c.lines, c.font, c.fill, c.background).string());
@@ -70,6 +141,14 @@ TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
     EXPECT_GT(result->confidence, 0.5f) << c.name;
     EXPECT_LE(result->confidence, 1.0f) << c.name;
   }
+}
+
+TEST_F(Recognition, AFullScreenReadsTopBarThenEachColumn) {
+  auto result = apple_vision_ocr(render_screen().string());
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->text,
+            "Mail Search mail Inbox Archive Drafts Ann Whitfield Lunch tomorrow David Chen Budget review "
+            "Budget review moved to Thursday Please send your forecasts by noon. Thanks, David");
 }
 
 TEST_F(Recognition, ImageWithoutTextGivesEmptyTextAndZero) {
@@ -81,9 +160,35 @@ TEST_F(Recognition, ImageWithoutTextGivesEmptyTextAndZero) {
   EXPECT_EQ(quillory_app::write_ocr_result(*result), R"({"text":"","confidence":0.0})");
 }
 
+// A PNG file of a few dozen bytes whose header claims `width` by `height` pixels.
+fs::path png_header_only(const fs::path& file, std::uint32_t width, std::uint32_t height) {
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+  };
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc(type + data));
+  };
+  // 8-bit RGB, deflate, no filter, not interlaced; the pixel data is left out.
+  const std::string header = be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+  std::ofstream(file, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", header)
+                                        << chunk("IEND", "");
+  return file;
+}
+
 TEST_F(Recognition, UnreadableFilesGiveAnErrorNamingTheFileAndTheReason) {
   const fs::path text_file = directory_ / "notes.png";
   std::ofstream(text_file) << "not an image at all\n";
+  const fs::path fifo = directory_ / "fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     fs::path path;
     const char* reason;
@@ -91,12 +196,103 @@ TEST_F(Recognition, UnreadableFilesGiveAnErrorNamingTheFileAndTheReason) {
       {directory_ / "missing.png", "No such file or directory"},
       {text_file, "not an image"},
       {directory_, "Is a directory"},
+      // Nobody writes to the FIFO: reading it would wait for good.
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      // A decompression bomb: 20000 by 20000 pixels would take gigabytes and most of a minute.
+      {png_header_only(directory_ / "bomb.png", 20000, 20000),
+       "the image is 20000x20000 pixels (400 megapixels), above the limit of 100 megapixels"},
   };
   for (const auto& c : cases) {
     auto result = apple_vision_ocr(c.path.string());
     ASSERT_FALSE(result) << c.path;
     EXPECT_NE(result.error().message.find(c.path.string()), std::string::npos) << result.error().message;
     EXPECT_NE(result.error().message.find(c.reason), std::string::npos) << result.error().message;
+  }
+}
+
+TEST_F(Recognition, EnginesLoadAtThePressAndAreFreedWhenIdle) {
+  auto options = platform::default_line_recognizer_options();
+  options.idle_release = std::chrono::seconds(2);
+  options.workers = 2;
+  platform::LineRecognizer recognizer(options);
+  EXPECT_EQ(recognizer.engines_held(), 0u);
+  EXPECT_FALSE(recognizer.detector_held());
+
+  recognizer.prepare();
+  EXPECT_TRUE(eventually([&] { return recognizer.engines_held() > 0 && recognizer.detector_held(); }));
+  const fs::path line = render("idle_line", "Meeting moved to Thursday", kLatinFont);
+  auto read = recognizer.recognize(line.string());
+  ASSERT_TRUE(read && *read && (*read)->size() == 1u);
+  EXPECT_TRUE(eventually([&] { return recognizer.engines_held() == 0 && !recognizer.detector_held(); }));
+
+  // Freed, it loads again when it must.
+  read = recognizer.recognize(line.string());
+  ASSERT_TRUE(read && *read && (*read)->size() == 1u);
+  EXPECT_EQ((*read)->front().candidates.front().string, "Meeting moved to Thursday");
+
+  // At a press it keeps only the engines of the scripts that the last three captures read in:
+  // Japanese ones after a Japanese line, none when three Latin captures have followed the one that
+  // still tried Japanese first.
+  using platform::Script;
+  const fs::path japanese = render("idle_japanese", "明日の会議は三時からです", kCjkFont);
+  read = recognizer.recognize(japanese.string());
+  ASSERT_TRUE(read && *read && (*read)->size() == 1u);
+  EXPECT_EQ((*read)->front().candidates.front().string, "明日の会議は三時からです");
+  auto held = recognizer.scripts_held();
+  EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(recognizer.recognize(line.string()));
+  held = recognizer.scripts_held();
+  EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
+  recognizer.prepare();
+  EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin}; }));
+}
+
+// Boxes as the detector gives them, in no order; the lines as read, each line's boxes by name.
+TEST(ReadingOrder, RowsColumnsAndTopBars) {
+  struct Named {
+    const char* name;
+    LineBox box;
+  };
+  const struct {
+    const char* layout;
+    std::vector<Named> boxes;
+    std::vector<std::vector<std::string>> lines;
+  } cases[] = {
+      // Bubbles left and right in turn, with their times: no text side by side, so no columns.
+      {"chat",
+       {{"in2", {24, 222, 470, 249}}, {"header", {20, 18, 138, 41}}, {"out1", {528, 156, 865, 177}},
+        {"in1", {35, 87, 329, 108}}, {"in1_time", {292, 107, 327, 125}}, {"out1_time", {831, 176, 867, 194}},
+        {"in2_time", {433, 244, 471, 264}}},
+       {{"header"}, {"in1"}, {"in1_time"}, {"out1"}, {"out1_time"}, {"in2"}, {"in2_time"}}},
+      // A sender and a date at the two ends of one row, above the body.
+      {"mail",
+       {{"body2", {40, 150, 860, 170}}, {"date", {820, 100, 960, 118}}, {"from", {40, 100, 400, 118}},
+        {"subject", {40, 60, 500, 86}}, {"body1", {40, 126, 880, 146}}},
+       {{"subject"}, {"from", "date"}, {"body1"}, {"body2"}}},
+      // A top bar across the screen, then the sidebar, the list and the reading pane, each whole.
+      {"screen",
+       {{"pane2", {588, 110, 845, 134}}, {"side1", {23, 75, 100, 100}}, {"list1", {240, 61, 350, 85}},
+        {"search", {440, 13, 650, 40}}, {"title", {18, 16, 285, 40}}, {"pane1", {589, 79, 852, 103}},
+        {"side2", {23, 116, 71, 138}}, {"list2", {240, 89, 343, 113}}, {"side3", {23, 155, 87, 180}},
+        {"list3", {241, 140, 379, 164}}, {"pane3", {588, 134, 731, 155}}},
+       {{"title", "search"}, {"side1"}, {"side2"}, {"side3"}, {"list1"}, {"list2"}, {"list3"}, {"pane1"},
+        {"pane2"}, {"pane3"}}},
+      // The same columns without a top bar.
+      {"columns",
+       {{"pane1", {589, 79, 852, 103}}, {"side2", {23, 116, 71, 138}}, {"list1", {240, 81, 350, 105}},
+        {"side1", {23, 75, 100, 100}}, {"list2", {240, 119, 343, 143}}, {"pane2", {588, 110, 845, 134}}},
+       {{"side1"}, {"side2"}, {"list1"}, {"list2"}, {"pane1"}, {"pane2"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<LineBox> boxes;
+    for (const Named& named : c.boxes) boxes.push_back(named.box);
+    std::vector<std::vector<std::string>> lines;
+    for (const auto& line : platform::tesseract_stand_in::reading_order(boxes)) {
+      lines.emplace_back();
+      for (std::size_t i : line) lines.back().push_back(c.boxes[i].name);
+    }
+    EXPECT_EQ(lines, c.lines) << c.layout;
   }
 }
 

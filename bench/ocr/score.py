@@ -1,0 +1,92 @@
+"""Scores ocr_bench's readings against the evaluation set's exact texts and prints one row per case.
+
+Latin-script cases: word accuracy, 1 - WER. CJK cases: character accuracy, 1 - CER with white space
+removed. Both after Unicode normalisation (NFKC), case folding and removing punctuation.
+
+Usage: python3 bench/ocr/score.py CASES_DIR RESULTS.jsonl [--show]
+  --show: the truth and the reading of every case below its target (0.97 words, 0.95 characters)
+"""
+
+import difflib
+import json
+import statistics
+import sys
+import unicodedata
+
+
+def normalise(text):
+    text = unicodedata.normalize("NFKC", text).casefold()
+    return "".join(c for c in text if not unicodedata.category(c).startswith("P"))
+
+
+def distance(a, b):
+    previous = list(range(len(b) + 1))
+    for i, x in enumerate(a, 1):
+        current = [i]
+        for j, y in enumerate(b, 1):
+            current.append(min(previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (x != y)))
+        previous = current
+    return previous[-1]
+
+
+def accuracy(truth, read, kind):
+    if kind == "words":
+        expected, got = normalise(truth).split(), normalise(read).split()
+    else:
+        expected = [c for c in normalise(truth) if not c.isspace()]
+        got = [c for c in normalise(read) if not c.isspace()]
+    return max(0.0, 1.0 - distance(expected, got) / max(1, len(expected)))
+
+
+TARGET = {"words": 0.97, "characters": 0.95}
+
+
+def show(name, truth, read, kind):
+    split = (lambda t: normalise(t).split()) if kind == "words" else (lambda t: [c for c in normalise(t) if not c.isspace()])
+    a, b = split(truth), split(read)
+    print(f"--- {name}")
+    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+        if op != "equal":
+            print(f"    {op}: {' '.join(a[i1:i2])!r} -> {' '.join(b[j1:j2])!r}")
+
+
+def main():
+    folder, results = sys.argv[1], sys.argv[2]
+    shows = []
+    kinds = {}
+    with open(f"{folder}/cases.tsv") as f:
+        for line in f:
+            name, _, kind = line.split()
+            kinds[name] = kind
+    print(f"{'case':<16}{'kind':>6}{'acc':>7}{'cli':>7}{'api':>7}{'ms':>8}{'cli ms':>8}{'ratio':>7}"
+          f"{'api ms':>8}{'ratio':>7}")
+    ratios, api_ratios, worst, times = [], [], {}, {"ours": [], "cli": [], "api": []}
+    with open(results) as f:
+        for line in f:
+            r = json.loads(line)
+            with open(f"{folder}/{r['name']}.txt") as t:
+                truth = t.read()
+            kind = kinds[r["name"]]
+            acc = [accuracy(truth, r[k], kind) for k in ("ours", "cli", "api")]
+            ratio = r["ours_ms"] / r["cli_ms"]
+            api_ratio = r["ours_ms"] / r["api_ms"] if r["api_ms"] else float("nan")
+            ratios.append(ratio)
+            for k in times:
+                times[k].append(r[f"{k}_ms"])
+            api_ratios.append(api_ratio)
+            worst[kind] = min(worst.get(kind, 1.0), acc[0])
+            if acc[0] < TARGET[kind]:
+                shows.append((r["name"], truth, r["ours"], kind))
+            print(f"{r['name']:<16}{kind[:5]:>6}{acc[0]:>7.3f}{acc[1]:>7.3f}{acc[2]:>7.3f}{r['ours_ms']:>8.0f}"
+                  f"{r['cli_ms']:>8.0f}{ratio:>7.2f}{r['api_ms']:>8.0f}{api_ratio:>7.2f}")
+    print("median ms: ours {:.0f} cli {:.0f} api {:.0f}".format(*(statistics.median(times[k]) for k in times)))
+    print(f"median time ratio: cli {statistics.median(ratios):.2f} api {statistics.median(api_ratios):.2f}")
+    for kind, value in sorted(worst.items()):
+        print(f"lowest accuracy ({kind}): {value:.3f}")
+    if "--show" in sys.argv:
+        for case in shows:
+            show(*case)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,559 @@
+#include "platform/linux/line_recognizer.h"
+
+#include <leptonica/allheaders.h>
+#include <malloc.h>
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
+
+#include "platform/linux/reading_order.h"
+#include "platform/linux/tesseract_image.h"
+#include "platform/linux/text_detector.h"
+
+namespace platform {
+namespace {
+
+using tesseract_stand_in::LineBox;
+using tesseract_stand_in::PixPtr;
+
+constexpr std::size_t index_of(Script script) { return static_cast<std::size_t>(script); }
+constexpr Script kScripts[kScriptCount] = {Script::Latin, Script::Japanese, Script::SimplifiedChinese,
+                                           Script::TraditionalChinese, Script::Korean};
+
+// A reading at least this sure, in a script whose characters it holds, is taken as it is; a less
+// sure one is read again in the scripts that its characters suggest, and the surest reading wins.
+constexpr float kSureReading = 0.80f;
+// A reading whose characters suggest no other script is read in every script when it is below
+// this, or when its characters do not fit its model: the first model may have made up characters of
+// its own script from another script's glyphs.
+constexpr float kDoubtfulReading = 0.60f;
+// A doubtful Latin reading on a CJK screen gives way to the screen's script's reading of the line
+// when that is at most this much less sure.
+constexpr float kScreenScriptMargin = 0.15f;
+// The captures whose scripts decide which engines load at a press and which script reads first.
+constexpr std::size_t kRememberedCaptures = 3;
+
+// Tesseract's parallel sections oversubscribe small machines (on two cores its threads took about
+// seven times as long as one), and here the lines already run in parallel: each thread that runs
+// an engine turns them off for itself, as the OpenMP runtime reads its thread limit only at load.
+void run_single_threaded() { omp_set_max_active_levels(0); }
+
+struct Reading;
+void count_known_words(tesseract::TessBaseAPI& api, Reading& reading);
+
+// What kinds of characters a reading holds.
+struct Census {
+  int latin = 0, kana = 0, hangul = 0, han = 0;
+
+  explicit Census(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+      for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+      i += length;
+      if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= 0xC0 && code <= 0x24F)) {
+        ++latin;
+      } else if (code >= 0x3040 && code <= 0x30FF) {
+        ++kana;
+      } else if ((code >= 0xAC00 && code <= 0xD7AF) || (code >= 0x1100 && code <= 0x11FF) ||
+                 (code >= 0x3130 && code <= 0x318F)) {
+        ++hangul;
+      } else if ((code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF)) {
+        ++han;
+      }
+    }
+  }
+  int cjk() const { return kana + hangul + han; }
+};
+
+struct Reading {
+  std::string text;
+  float confidence = -1.0f;  // below every real reading
+  Script script = Script::Latin;
+  // Of its words of three letters or more, how many the model's word lists hold.
+  int words = 0, known_words = 0;
+  bool read() const { return !text.empty(); }
+};
+
+// A box's surest reading, and its reading by each model that read it: the screen as a whole then
+// decides between simplified and traditional Chinese, and for doubtful Latin lines on a CJK screen.
+struct BoxReading {
+  Reading best;
+  std::array<Reading, kScriptCount> by_script;
+};
+
+bool is_chinese(Script script) { return script == Script::SimplifiedChinese || script == Script::TraditionalChinese; }
+
+void count_known_words(tesseract::TessBaseAPI& api, Reading& reading) {
+  std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
+  if (!word) return;
+  do {
+    std::unique_ptr<char[]> text(word->GetUTF8Text(tesseract::RIL_WORD));
+    // Words of one or two letters are in every list.
+    if (!text || Census(text.get()).latin < 3) continue;
+    ++reading.words;
+    reading.known_words += word->WordIsFromDictionary() ? 1 : 0;
+  } while (word->Next(tesseract::RIL_WORD));
+}
+
+// True when the reading holds the characters of the script that read it.
+bool fits_script(const Reading& reading) {
+  const Census census(reading.text);
+  if (census.latin == 0 && census.cjk() == 0) return true;  // digits and signs: any script reads them
+  switch (reading.script) {
+    case Script::Latin:
+      // From other scripts' glyphs a Latin model makes up a few letters and signs, fairly surely,
+      // but seldom the words of its lists.
+      return census.cjk() == 0 && (reading.confidence >= kSureReading ||
+                                   (reading.words > 0 && 2 * reading.known_words >= reading.words));
+    case Script::Japanese:
+      return census.kana + census.han > census.latin;
+    case Script::Korean:
+      return census.hangul > census.latin;
+    case Script::SimplifiedChinese:
+    case Script::TraditionalChinese:
+      return census.han > census.latin;
+  }
+  return true;
+}
+
+// Tesseract writes a space between some Chinese and Japanese characters (U+3000…U+9FFF: their
+// UTF-8 starts with 0xE3…0xE9); the system's recogniser does not. Korean keeps its spaces.
+bool is_han_or_kana_lead(const std::string& text, std::size_t at) {
+  return at < text.size() && static_cast<unsigned char>(text[at]) >= 0xE3 && static_cast<unsigned char>(text[at]) <= 0xE9;
+}
+
+std::string tidy(std::string text) {
+  const auto first = text.find_first_not_of(" \n\t");
+  if (first == std::string::npos) return {};
+  text = text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\t') {
+      if (out.empty() || out.back() != ' ') out += ' ';
+      continue;
+    }
+    if (c == ' ' && out.size() >= 3 && is_han_or_kana_lead(out, out.size() - 3) && is_han_or_kana_lead(text, i + 1)) {
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// The screen's Chinese lines in the variant whose model read all of them more surely: a screen is
+// written in one of the two, and either model alone reads the other's characters as its own forms.
+void choose_chinese_variant(std::vector<BoxReading>& readings) {
+  double simplified_lead = 0;
+  auto both = [](const BoxReading& box) {
+    return is_chinese(box.best.script) && box.by_script[index_of(Script::SimplifiedChinese)].read() &&
+           box.by_script[index_of(Script::TraditionalChinese)].read();
+  };
+  for (const BoxReading& box : readings) {
+    if (both(box)) {
+      simplified_lead += box.by_script[index_of(Script::SimplifiedChinese)].confidence -
+                         box.by_script[index_of(Script::TraditionalChinese)].confidence;
+    }
+  }
+  const Script variant = simplified_lead >= 0 ? Script::SimplifiedChinese : Script::TraditionalChinese;
+  for (BoxReading& box : readings) {
+    if (both(box)) box.best = box.by_script[index_of(variant)];
+  }
+}
+
+// The script in which most of the screen's characters were read.
+Script main_script(const std::vector<BoxReading>& readings) {
+  std::array<std::size_t, kScriptCount> characters{};
+  for (const BoxReading& box : readings) {
+    for (char c : box.best.text) characters[index_of(box.best.script)] += (c != ' ' && (c & 0xC0) != 0x80);
+  }
+  return static_cast<Script>(std::max_element(characters.begin(), characters.end()) - characters.begin());
+}
+
+// On a screen written in a CJK script, a short line of it that its model reads doubtfully (small
+// text, an unusual font) can come out of the Latin model as a few letters and signs just as
+// surely. Such a doubtful Latin reading with letters needs the screen's script to be read too.
+bool doubtful_latin_on(Script screen, const BoxReading& box) {
+  const Census census(box.best.text);
+  return screen != Script::Latin && box.best.script == Script::Latin && box.best.confidence < kSureReading &&
+         census.latin > 0;
+}
+
+}  // namespace
+
+LineRecognizerOptions default_line_recognizer_options() {
+  LineRecognizerOptions options;
+  options.detector_model = QUILLORY_DETECTOR_MODEL;
+  // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark. English
+  // alone drops the accents of the other languages; the Latin script model reads them, with the
+  // word lists of the interface's Latin-script languages (latin_ui, made at build time) and their
+  // own models for the words it doubts (alone it reads "¡" as "į").
+  options.tessdata = QUILLORY_TESSDATA;
+  options.models = {"latin_ui+spa+fra+deu", "Japanese", "Hangul", "HanS", "HanT"};
+  return options;
+}
+
+// One line-reading thread's engines, one per script, loaded when first needed.
+struct LineRecognizer::Worker {
+  std::array<std::unique_ptr<tesseract::TessBaseAPI>, kScriptCount> engines;
+  std::array<bool, kScriptCount> unavailable{};
+  // The scripts this worker read in during the current recognition.
+  std::array<bool, kScriptCount> used{};
+
+  std::size_t held() const {
+    return static_cast<std::size_t>(std::count_if(engines.begin(), engines.end(), [](auto& e) { return e != nullptr; }));
+  }
+
+  tesseract::TessBaseAPI* engine(Script script, const LineRecognizerOptions& options) {
+    auto& engine = engines[index_of(script)];
+    if (engine || unavailable[index_of(script)]) return engine.get();
+    auto loaded = std::make_unique<tesseract::TessBaseAPI>();
+    // Tesseract's progress notes would otherwise reach standard error; light-on-dark lines are
+    // inverted beforehand, so its own second, inverted reading would only cost time.
+    std::vector<std::string> names{"debug_file", "tessedit_do_invert"}, values{"/dev/null", "0"};
+    if (loaded->Init(options.tessdata.c_str(), options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
+                     &values, false) != 0) {
+      unavailable[index_of(script)] = true;  // that model is not installed: the others still read
+      return nullptr;
+    }
+    loaded->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // An engine's first reading sets up what every later one reuses: it is done here, at loading.
+    if (PixPtr blank{pixCreate(64, 32, 8)}) {
+      pixSetAllArbitrary(blank.get(), 255);
+      loaded->SetImage(blank.get());
+      (void)loaded->Recognize(nullptr);
+      loaded->Clear();
+    }
+    engine = std::move(loaded);
+    return engine.get();
+  }
+
+  Reading read(Pix* line, Script script, const LineRecognizerOptions& options) {
+    Reading reading;
+    reading.script = script;
+    tesseract::TessBaseAPI* api = engine(script, options);
+    if (api == nullptr) return reading;
+    used[index_of(script)] = true;
+    api->SetImage(line);
+    api->SetSourceResolution(pixGetXRes(line));
+    if (api->Recognize(nullptr) == 0) {
+      std::unique_ptr<char[]> text(api->GetUTF8Text());
+      if (text) reading.text = tidy(text.get());
+      if (reading.read()) reading.confidence = static_cast<float>(api->MeanTextConf()) / 100.0f;
+      count_known_words(*api, reading);
+    }
+    api->Clear();
+    return reading;
+  }
+
+  // The line read first in the script expected, then in the scripts that its characters suggest
+  // while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
+  BoxReading read_line(Pix* line, const std::vector<Script>& expected, const LineRecognizerOptions& options) {
+    BoxReading box;
+    std::array<bool, kScriptCount> tried{};
+    auto untried = [&](Script s) { return !tried[index_of(s)]; };
+    auto first_untried = [&](std::initializer_list<Script> among) -> std::optional<Script> {
+      for (Script s : expected) {
+        if (untried(s) && std::find(among.begin(), among.end(), s) != among.end()) return s;
+      }
+      return std::nullopt;
+    };
+    Reading best;
+    std::optional<Script> next = expected.front();
+    while (next) {
+      tried[index_of(*next)] = true;
+      Reading reading = read(line, *next, options);
+      if (reading.read() && reading.confidence > best.confidence) best = reading;
+      box.by_script[index_of(reading.script)] = reading;
+      const Census census(reading.text);
+      next.reset();
+      if (is_chinese(reading.script) && census.han > 0 && census.kana == 0) {
+        // Each Chinese model reads the other's characters too, as its own forms and often surely:
+        // the two readings of all such lines side by side tell simplified from traditional text.
+        next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese});
+        if (next) continue;
+      }
+      if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
+      if (census.hangul > 0 && untried(Script::Korean)) {
+        next = Script::Korean;
+      } else if (census.kana > 0 && untried(Script::Japanese)) {
+        next = Script::Japanese;
+      } else if (census.han > 0) {
+        next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
+      } else if (census.latin > census.cjk() && untried(Script::Latin)) {
+        next = Script::Latin;
+      }
+      if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best))) {
+        next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
+                              Script::TraditionalChinese});
+      }
+    }
+    box.best = std::move(best);
+    return box;
+  }
+};
+
+LineRecognizer::LineRecognizer(LineRecognizerOptions options) : options_(std::move(options)) {
+  setMsgSeverity(L_SEVERITY_NONE);
+  unsigned workers = options_.workers;
+  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+  for (unsigned i = 0; i < workers; ++i) workers_.push_back(std::make_unique<Worker>());
+  housekeeper_ = std::thread([this] { housekeeping(); });
+}
+
+LineRecognizer::~LineRecognizer() {
+  {
+    std::lock_guard lock(orders_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  housekeeper_.join();
+  std::lock_guard lock(use_);
+  release();
+}
+
+void LineRecognizer::prepare() {
+  {
+    std::lock_guard lock(orders_);
+    load_ = true;
+  }
+  wake_.notify_all();
+}
+
+void LineRecognizer::touch() {
+  {
+    std::lock_guard lock(orders_);
+    loaded_ = true;
+    idle_at_ = std::chrono::steady_clock::now() + options_.idle_release;
+  }
+  wake_.notify_all();
+}
+
+void LineRecognizer::housekeeping() {
+  std::unique_lock lock(orders_);
+  for (;;) {
+    if (stop_) return;
+    if (load_) {
+      load_ = false;
+      lock.unlock();
+      {
+        std::lock_guard use(use_);
+        load_expected();
+      }
+      touch();
+      lock.lock();
+      continue;
+    }
+    if (loaded_ && std::chrono::steady_clock::now() >= idle_at_) {
+      lock.unlock();
+      {
+        std::lock_guard use(use_);
+        std::lock_guard again(orders_);
+        // A recognition or a press since the deadline was set moved it on.
+        if (!load_ && std::chrono::steady_clock::now() >= idle_at_) {
+          release();
+          loaded_ = false;
+        }
+      }
+      lock.lock();
+      continue;
+    }
+    if (loaded_) {
+      wake_.wait_until(lock, idle_at_);
+    } else {
+      wake_.wait(lock);
+    }
+  }
+}
+
+// The detector, and in every worker the engines of the scripts that the last captures read (Latin
+// when none has run yet), loaded at once, one thread per worker; the others freed. Caller holds use_.
+void LineRecognizer::load_expected() {
+  keep_engines_needed_lately();
+  std::array<bool, kScriptCount> wanted{};
+  wanted[index_of(Script::Latin)] = recent_.empty();
+  for (const auto& capture : recent_) {
+    for (Script script : capture) wanted[index_of(script)] = true;
+  }
+  std::vector<std::thread> loaders;
+  for (auto& worker : workers_) {
+    loaders.emplace_back([&, w = worker.get()] {
+      for (Script script : kScripts) {
+        if (wanted[index_of(script)]) (void)w->engine(script, options_);
+      }
+    });
+  }
+  (void)load_detector();  // a failure is reported by the recognition that needs it
+  for (auto& loader : loaders) loader.join();
+}
+
+// Notes the scripts that the recognition just ended read in, doubtful readings included. Caller
+// holds use_.
+void LineRecognizer::remember_scripts_used() {
+  std::array<bool, kScriptCount> used{};
+  for (auto& worker : workers_) {
+    for (std::size_t s = 0; s < kScriptCount; ++s) used[s] = used[s] || worker->used[s];
+    worker->used = {};
+  }
+  needed_lately_.push_back(used);
+  if (needed_lately_.size() > kRememberedCaptures) needed_lately_.erase(needed_lately_.begin());
+}
+
+// Frees the engines of the scripts that none of the last captures read in: each takes tens of MiB
+// in every worker. At a press, so that what the capture then needs loads during the selection.
+// Caller holds use_.
+void LineRecognizer::keep_engines_needed_lately() {
+  bool freed = false;
+  for (std::size_t s = 0; s < kScriptCount; ++s) {
+    if (std::any_of(needed_lately_.begin(), needed_lately_.end(), [&](auto& used) { return used[s]; })) continue;
+    for (auto& worker : workers_) {
+      freed = freed || worker->engines[s] != nullptr;
+      worker->engines[s].reset();
+    }
+  }
+  if (freed) malloc_trim(0);
+}
+
+// Caller holds use_.
+shell::Result<void> LineRecognizer::load_detector() {
+  if (detector_) return {};
+  auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
+  if (!model) return model.error();
+  detector_ = std::move(*model);
+  return {};
+}
+
+// Everything that recognition loaded, given back to the system. Caller holds use_.
+void LineRecognizer::release() {
+  for (auto& worker : workers_) worker = std::make_unique<Worker>();
+  detector_.reset();
+  // Tesseract keeps its word lists in a process-wide cache until asked to drop the unused ones.
+  tesseract::TessBaseAPI::ClearPersistentCache();
+  malloc_trim(0);
+}
+
+std::size_t LineRecognizer::engines_held() const {
+  std::lock_guard lock(use_);
+  std::size_t held = 0;
+  for (const auto& worker : workers_) held += worker->held();
+  return held;
+}
+
+std::vector<Script> LineRecognizer::scripts_held() const {
+  std::lock_guard lock(use_);
+  std::vector<Script> held;
+  for (std::size_t s = 0; s < kScriptCount; ++s) {
+    if (std::any_of(workers_.begin(), workers_.end(), [&](auto& w) { return w->engines[s] != nullptr; })) {
+      held.push_back(static_cast<Script>(s));
+    }
+  }
+  return held;
+}
+
+bool LineRecognizer::detector_held() const {
+  std::lock_guard lock(use_);
+  return detector_ != nullptr;
+}
+
+shell::Result<TextObservations> LineRecognizer::recognize(const std::string& path) {
+  auto image = tesseract_stand_in::read_image(path);
+  if (!image) return image.error();
+
+  std::lock_guard lock(use_);
+  struct Touch {
+    LineRecognizer& self;
+    ~Touch() { self.touch(); }
+  } touch_when_done{*this};
+  if (auto loaded = load_detector(); !loaded) return loaded.error();
+  const std::vector<LineBox> boxes = detector_->detect(image->get());
+  const auto lines = tesseract_stand_in::reading_order(boxes);
+
+  // The scripts by how many lines the last captures read in them; the rest in a fixed order.
+  std::array<double, kScriptCount> weight{};
+  double share = 1.0;
+  for (auto capture = recent_.rbegin(); capture != recent_.rend(); ++capture, share /= 2) {
+    for (std::size_t rank = 0; rank < capture->size(); ++rank) weight[index_of((*capture)[rank])] += share / (rank + 1);
+  }
+  std::vector<Script> expected(std::begin(kScripts), std::end(kScripts));
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](Script a, Script b) { return weight[index_of(a)] > weight[index_of(b)]; });
+
+  // Runs `task` for boxes 0…count-1 on every worker at once, each with its own engines.
+  auto in_parallel = [&](std::size_t count, const std::function<void(Worker&, std::size_t)>& task) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&](Worker& worker) {
+      run_single_threaded();
+      for (std::size_t i = next++; i < count; i = next++) task(worker, i);
+    };
+    std::vector<std::thread> threads;
+    const std::size_t helpers = std::min(workers_.size(), std::max<std::size_t>(count, 1)) - 1;
+    for (std::size_t w = 1; w <= helpers; ++w) threads.emplace_back(work, std::ref(*workers_[w]));
+    work(*workers_[0]);
+    for (auto& thread : threads) thread.join();
+  };
+  std::vector<BoxReading> readings(boxes.size());
+  in_parallel(boxes.size(), [&](Worker& worker, std::size_t i) {
+    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
+    if (line) readings[i] = worker.read_line(line.get(), expected, options_);
+  });
+  const auto& unavailable = workers_[0]->unavailable;
+  if (!boxes.empty() && std::all_of(unavailable.begin(), unavailable.end(), [](bool u) { return u; })) {
+    return shell::fail("text recognition is not available: the Tesseract model \"" + options_.models[0] +
+                       "\" cannot be loaded");
+  }
+
+  choose_chinese_variant(readings);
+  const Script screen = main_script(readings);
+  std::vector<std::size_t> doubtful;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (doubtful_latin_on(screen, readings[i])) doubtful.push_back(i);
+  }
+  in_parallel(doubtful.size(), [&](Worker& worker, std::size_t k) {
+    BoxReading& box = readings[doubtful[k]];
+    Reading& own = box.by_script[index_of(screen)];
+    if (!own.read()) {
+      PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[doubtful[k]]);
+      if (line) own = worker.read(line.get(), screen, options_);
+    }
+    if (own.read() && own.confidence + kScreenScriptMargin >= box.best.confidence) box.best = own;
+  });
+
+  std::vector<TextObservation> observations;
+  std::array<std::size_t, kScriptCount> lines_read{};
+  for (const auto& line : lines) {
+    std::string text;
+    float sum = 0.0f;
+    int parts = 0;
+    for (std::size_t i : line) {
+      const Reading& reading = readings[i].best;
+      if (!reading.read()) continue;
+      if (!text.empty()) text += ' ';
+      text += reading.text;
+      sum += reading.confidence;
+      ++parts;
+      ++lines_read[index_of(reading.script)];
+    }
+    if (parts > 0) observations.push_back(TextObservation{{RecognizedText{std::move(text), sum / parts}}});
+  }
+  std::vector<Script> used;
+  for (Script script : kScripts) {
+    if (lines_read[index_of(script)] > 0) used.push_back(script);
+  }
+  std::stable_sort(used.begin(), used.end(),
+                   [&](Script a, Script b) { return lines_read[index_of(a)] > lines_read[index_of(b)]; });
+  if (!used.empty()) {
+    recent_.push_back(std::move(used));
+    if (recent_.size() > kRememberedCaptures) recent_.erase(recent_.begin());
+  }
+  remember_scripts_used();
+  return TextObservations(std::move(observations));
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/linux/reading_order.h"
+
+#include <algorithm>
+
+namespace platform::tesseract_stand_in {
+namespace {
+
+using Indices = std::vector<std::size_t>;
+using Lines = std::vector<Indices>;
+
+// A gap between columns is at least this many times the median box height wide, and at least
+// kMinColumnGap pixels: wider than the space between words or between a label and its value.
+constexpr int kColumnGapHeights = 2;
+constexpr int kMinColumnGap = 24;
+// Columns have text side by side: at least this many boxes of the left part lie beside a box of
+// the right part, overlapping it vertically by at least a quarter of the smaller height (columns'
+// rows need not line up). A chat's bubbles never do, a mail's sender and date row does only once.
+constexpr std::size_t kSideBySideRows = 2;
+// A top bar is one row whose gap to the columns below is at least this share of its height.
+constexpr double kTopBarGap = 0.5;
+
+int height_of(const LineBox& box) { return box.bottom - box.top; }
+
+int vertical_overlap(const LineBox& a, const LineBox& b) {
+  return std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+}
+
+bool same_row(const LineBox& a, const LineBox& b) {
+  return 2 * vertical_overlap(a, b) > std::min(height_of(a), height_of(b));
+}
+
+bool beside(const LineBox& a, const LineBox& b) {
+  return 4 * vertical_overlap(a, b) >= std::min(height_of(a), height_of(b));
+}
+
+class Order {
+ public:
+  explicit Order(const std::vector<LineBox>& boxes) : boxes_(boxes) {
+    std::vector<int> heights;
+    for (const LineBox& box : boxes) heights.push_back(height_of(box));
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    min_gap_ = std::max(kMinColumnGap, kColumnGapHeights * (heights.empty() ? 0 : heights[heights.size() / 2]));
+  }
+
+  void read(const Indices& region, Lines& out) const {
+    if (region.size() <= 1) return rows(region, out);
+    Indices left, right;
+    const std::vector<Indices> bands = horizontal_bands(region);
+    // A top bar above columns: read first, then the columns below it. Its text may well lie above
+    // the gaps between the columns, which would otherwise put it into the first column.
+    if (bands.size() > 1) {
+      Indices rest;
+      for (std::size_t i = 1; i < bands.size(); ++i) rest.insert(rest.end(), bands[i].begin(), bands[i].end());
+      if (is_top_bar(bands[0], rest) && split_columns(rest, left, right)) {
+        rows(bands[0], out);
+        read(left, out);
+        read(right, out);
+        return;
+      }
+    }
+    if (split_columns(region, left, right)) {
+      read(left, out);
+      read(right, out);
+      return;
+    }
+    if (bands.size() == 1) return rows(region, out);
+    for (const Indices& band : bands) read(band, out);
+  }
+
+ private:
+  // Splits `region` at its widest empty vertical gap that has text side by side on both sides.
+  bool split_columns(const Indices& region, Indices& left, Indices& right) const {
+    Indices by_left = region;
+    std::sort(by_left.begin(), by_left.end(), [&](auto a, auto b) { return boxes_[a].left < boxes_[b].left; });
+    int reach = boxes_[by_left.front()].right;
+    int best_width = 0;
+    std::size_t best_at = 0;
+    for (std::size_t i = 1; i < by_left.size(); ++i) {
+      const LineBox& box = boxes_[by_left[i]];
+      const int gap = box.left - reach;
+      if (gap >= min_gap_ && gap > best_width && side_by_side(by_left, i)) {
+        best_width = gap;
+        best_at = i;
+      }
+      reach = std::max(reach, box.right);
+    }
+    if (best_width == 0) return false;
+    left.assign(by_left.begin(), by_left.begin() + static_cast<std::ptrdiff_t>(best_at));
+    right.assign(by_left.begin() + static_cast<std::ptrdiff_t>(best_at), by_left.end());
+    return true;
+  }
+
+  bool side_by_side(const Indices& by_left, std::size_t split) const {
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < split && rows < kSideBySideRows; ++i) {
+      for (std::size_t j = split; j < by_left.size(); ++j) {
+        if (beside(boxes_[by_left[i]], boxes_[by_left[j]])) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows >= kSideBySideRows;
+  }
+
+  // The region cut at every height that no box covers, top first.
+  std::vector<Indices> horizontal_bands(const Indices& region) const {
+    Indices by_top = region;
+    std::sort(by_top.begin(), by_top.end(), [&](auto a, auto b) { return boxes_[a].top < boxes_[b].top; });
+    std::vector<Indices> bands;
+    int reach = 0;
+    for (std::size_t index : by_top) {
+      const LineBox& box = boxes_[index];
+      if (bands.empty() || box.top >= reach) bands.emplace_back();
+      bands.back().push_back(index);
+      reach = std::max(reach, box.bottom);
+    }
+    return bands;
+  }
+
+  bool is_top_bar(const Indices& band, const Indices& rest) const {
+    int top = boxes_[band.front()].top, bottom = 0, below = boxes_[rest.front()].top;
+    for (std::size_t i : band) {
+      top = std::min(top, boxes_[i].top);
+      bottom = std::max(bottom, boxes_[i].bottom);
+      for (std::size_t j : band) {
+        if (!same_row(boxes_[i], boxes_[j])) return false;
+      }
+    }
+    for (std::size_t i : rest) below = std::min(below, boxes_[i].top);
+    return below - bottom >= kTopBarGap * (bottom - top);
+  }
+
+  // The region's boxes as lines by vertical centre, each line's boxes left to right.
+  void rows(const Indices& region, Lines& out) const {
+    Indices by_centre = region;
+    auto centre = [&](std::size_t i) { return boxes_[i].top + boxes_[i].bottom; };
+    std::stable_sort(by_centre.begin(), by_centre.end(), [&](auto a, auto b) { return centre(a) < centre(b); });
+    Lines lines;
+    for (std::size_t index : by_centre) {
+      auto line = std::find_if(lines.begin(), lines.end(), [&](const Indices& l) {
+        return std::any_of(l.begin(), l.end(), [&](std::size_t other) { return same_row(boxes_[index], boxes_[other]); });
+      });
+      if (line == lines.end()) {
+        lines.push_back({index});
+      } else {
+        line->push_back(index);
+      }
+    }
+    for (Indices& line : lines) {
+      std::sort(line.begin(), line.end(), [&](auto a, auto b) { return boxes_[a].left < boxes_[b].left; });
+      out.push_back(std::move(line));
+    }
+  }
+
+  const std::vector<LineBox>& boxes_;
+  int min_gap_ = kMinColumnGap;
+};
+
+}  // namespace
+
+std::vector<std::vector<std::size_t>> reading_order(const std::vector<LineBox>& boxes) {
+  Lines lines;
+  if (boxes.empty()) return lines;
+  Indices all(boxes.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  Order(boxes).read(all, lines);
+  return lines;
+}
+
+}  // namespace platform::tesseract_stand_in
