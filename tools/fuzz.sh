@@ -31,7 +31,8 @@ build_targets() {
   [ -f web/dist/index.html ] || (cd web && npm run build --silent)
   cmake -S . -B "$build" -DQUILLORY_FUZZ=ON -DQUILLORY_WEB_BUILD=OFF \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-  cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
+  cmake --build "$build" --target fuzz_targets -j"$(nproc)" >"$build/build.log" 2>&1 ||
+    { tail -40 "$build/build.log"; exit 1; }
 }
 
 # Runs one target over its seeds, then fuzzes it, the output in its log; fails when the target
