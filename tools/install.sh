@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # time, python3-pil renders the benchmark's screenshots.
 apt_packages=(
   build-essential cmake pkg-config git ca-certificates
+  clang-14 libclang-rt-14-dev libomp-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxi-dev
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-script-latn tesseract-ocr-script-jpan
   tesseract-ocr-script-hang tesseract-ocr-script-hans tesseract-ocr-script-hant tesseract-ocr-deu

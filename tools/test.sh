@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test of the project: installs what is missing, builds, and runs the native tests
 # (plain and under AddressSanitizer + UndefinedBehaviorSanitizer), the front-end tests,
-# the page tests in Chromium and the whole-program tests under a virtual X display.
+# the page tests in Chromium, the whole-program tests under a virtual X display, and a short run
+# of every fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,3 +33,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILL
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs" -LE desktop)
+
+stage "fuzzing: each target over its corpus, then 25 s"
+bash tools/fuzz.sh all 25

@@ -38,6 +38,21 @@ std::string megapixels(std::uint64_t pixels) {
   return std::to_string((pixels + 500'000) / 1'000'000) + " megapixels";
 }
 
+// Whether every chunk of a PNG file lies within the file. libpng sets aside the room that a chunk's
+// length claims before it reads the chunk: a file of a few hundred bytes claiming a 1.6 GB text
+// chunk took 15 seconds and as many gigabytes to be found damaged.
+bool png_chunks_fit(const std::vector<l_uint8>& data) {
+  constexpr std::size_t kSignature = 8;
+  constexpr std::size_t kFrame = 12;  // the length, the type and the CRC around a chunk's data
+  for (std::size_t at = kSignature; at + kFrame <= data.size();) {
+    const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+                                 (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+    if (length > data.size() - at - kFrame) return false;
+    at += kFrame + length;
+  }
+  return true;
+}
+
 }  // namespace
 
 void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -68,6 +83,9 @@ shell::Result<PixPtr> read_image(const std::string& path) {
   l_int32 format = IFF_UNKNOWN, width = 0, height = 0, bps = 0, spp = 0, colormap = 0;
   if (data.empty() || findFileFormatBuffer(data.data(), &format) != 0 || format == IFF_UNKNOWN) {
     return unreadable(path, "the file is not an image in a known format");
+  }
+  if (format == IFF_PNG && !png_chunks_fit(data)) {
+    return unreadable(path, "the image data is damaged: a chunk claims more bytes than the file holds");
   }
   if (pixReadHeaderMem(data.data(), data.size(), &format, &width, &height, &bps, &spp, &colormap) != 0 ||
       width <= 0 || height <= 0) {

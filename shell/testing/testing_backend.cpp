@@ -247,6 +247,13 @@ void TestingBackend::deliver_event(std::string_view label, std::uint32_t handler
   delivered_.push_back({std::string(label), handler, message});
 }
 
+void TestingBackend::forget_observations() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+  emissions_.clear();
+  delivered_.clear();
+}
+
 void TestingBackend::emitted(std::string_view event, const Json& payload) {
   std::lock_guard lock(mutex_);
   emissions_.push_back({std::string(event), payload});

@@ -82,6 +82,9 @@ class TestingBackend final : public Backend {
   const std::vector<TrayIconSpec>& trays() const { return trays_; }
   std::vector<Emission> emissions() const;
   std::optional<int> exit_status() const { return exit_status_; }
+  // Forgets the log, the emissions and the delivered events, for a caller that plays page after
+  // page in one long run.
+  void forget_observations();
   // Runs posted tasks until `done` holds or `timeout` passes; true when it held.
   bool pump_until(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));

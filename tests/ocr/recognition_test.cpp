@@ -160,8 +160,15 @@ TEST_F(Recognition, ImageWithoutTextGivesEmptyTextAndZero) {
   EXPECT_EQ(quillory_app::write_ocr_result(*result), R"({"text":"","confidence":0.0})");
 }
 
-// A PNG file of a few dozen bytes whose header claims `width` by `height` pixels.
-fs::path png_header_only(const fs::path& file, std::uint32_t width, std::uint32_t height) {
+std::string be32(std::uint32_t v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                     static_cast<char>(v)};
+}
+
+// A PNG file of a few dozen bytes whose header claims `width` by `height` pixels; `after_header`
+// follows the header as it is, before the end chunk.
+fs::path png_header_only(const fs::path& file, std::uint32_t width, std::uint32_t height,
+                         const std::string& after_header = "") {
   auto crc = [](const std::string& bytes) {
     std::uint32_t c = 0xffffffffu;
     for (unsigned char b : bytes) {
@@ -170,17 +177,13 @@ fs::path png_header_only(const fs::path& file, std::uint32_t width, std::uint32_
     }
     return c ^ 0xffffffffu;
   };
-  auto be32 = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-  };
   auto chunk = [&](const std::string& type, const std::string& data) {
     return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc(type + data));
   };
   // 8-bit RGB, deflate, no filter, not interlaced; the pixel data is left out.
   const std::string header = be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
   std::ofstream(file, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", header)
-                                        << chunk("IEND", "");
+                                        << after_header << chunk("IEND", "");
   return file;
 }
 
@@ -202,6 +205,10 @@ TEST_F(Recognition, UnreadableFilesGiveAnErrorNamingTheFileAndTheReason) {
       // A decompression bomb: 20000 by 20000 pixels would take gigabytes and most of a minute.
       {png_header_only(directory_ / "bomb.png", 20000, 20000),
        "the image is 20000x20000 pixels (400 megapixels), above the limit of 100 megapixels"},
+      // A text chunk claiming 1.6 GB in a file of a hundred bytes: libpng would set that room aside
+      // before finding the file damaged, taking seconds.
+      {png_header_only(directory_ / "chunk.png", 6, 4, be32(1'694'498'853) + "tEXtdate:modify"),
+       "a chunk claims more bytes than the file holds"},
   };
   for (const auto& c : cases) {
     auto result = apple_vision_ocr(c.path.string());

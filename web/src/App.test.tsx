@@ -1,8 +1,9 @@
 // The capture-to-draft flow of the root component, driven through the bridge stand-in as the
 // native side would drive it, with a fake web service and a fake recogniser.
 import "./views/testing";
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import fc from "fast-check";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import App from "./App";
 import { installBridgeStandIn, uninstallBridgeStandIn, type BridgeStandIn } from "./bridge/standIn";
@@ -491,6 +492,30 @@ describe("sign-in links", () => {
     expect(console.error).toHaveBeenCalledWith("Failed to parse deep link URL:", expect.any(TypeError));
     expect(lookUp).toHaveBeenCalledWith("after");
   });
+
+  test("whatever links arrive, no token that cannot stand in a header is looked up or stored", async () => {
+    const isHeaderSafe = (token: string) => /^[\x21-\x7e]+$/.test(token);
+    const token = fc.oneof(fc.string({ unit: "binary", minLength: 1 }), fc.stringMatching(/^[\x21-\x7e]{1,8}$/));
+    const url = fc.oneof(token.map(signInLink), token.map((t) => `quillory://auth/callback?token=${t}`), fc.string(), fc.integer());
+    await fc.assert(
+      fc.asyncProperty(fc.array(url, { minLength: 1, maxLength: 3 }), async (urls) => {
+        cleanup();
+        uninstallBridgeStandIn();
+        localStorage.clear();
+        lookUp.mockClear();
+        const user = await startApp({ token: null });
+        await emit("deep-link://new-url", urls);
+        await act(async () => {});
+        const question = screen.queryByRole("dialog");
+        const confirm = question && within(question).queryByRole("button", { name: "Sign in" });
+        if (confirm) await user.click(confirm);
+        for (const [asked] of lookUp.mock.calls) expect(isHeaderSafe(asked)).toBe(true);
+        const stored = localStorage.getItem(TOKEN_KEY);
+        if (stored !== null) expect(isHeaderSafe(stored)).toBe(true);
+      }),
+      { numRuns: 40 },
+    );
+  }, 30_000); // many runs in one test: more than the default five seconds on a busy machine
 
   test("a listener that cannot be registered is reported on the console", async () => {
     localStorage.setItem(TOKEN_KEY, "t");

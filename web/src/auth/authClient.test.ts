@@ -1,3 +1,4 @@
+import fc from "fast-check";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
@@ -272,5 +273,38 @@ describe("the token store", () => {
     expect(store.isHeaderSafeToken(token)).toBe(sendable);
     store.setAuthToken(token);
     expect(store.getAuthToken()).toBe(sendable ? token : "earlier");
+  });
+});
+
+describe("reading a sign-in link, for any link", () => {
+  const LINK = "quillory://auth/callback";
+  const anyText = fc.string({ unit: "binary" });
+
+  test("a link's token comes back exactly as it was put in, whatever else the link carries", async () => {
+    const { readSignInLinkToken } = await import("./authClient");
+    const other = fc.tuple(anyText.filter((name) => name !== "token"), anyText);
+    fc.assert(
+      fc.property(fc.array(other, { maxLength: 3 }), fc.string({ unit: "binary", minLength: 1 }), fc.array(fc.tuple(anyText, anyText), { maxLength: 2 }), fc.option(anyText), (before, token, after, fragment) => {
+        const query = new URLSearchParams([...before, ["token", token], ...after]);
+        const link = `${LINK}?${query}${fragment === null ? "" : `#${fragment}`}`;
+        expect(readSignInLinkToken(link)).toBe(token);
+      }),
+    );
+  });
+
+  test("a text that is not the link itself up to its query or fragment carries no token", async () => {
+    const { readSignInLinkToken } = await import("./authClient");
+    // The link with one character changed, inserted or removed, then anything or a token.
+    const rest = fc.oneof(anyText, anyText.map((t) => `?token=t${encodeURIComponent(t)}`));
+    const nearLink = fc
+      .tuple(fc.oneof(fc.nat(LINK.length), fc.constant(LINK.length)), fc.nat(2), fc.string({ maxLength: 1 }), rest)
+      .map(([at, edit, ch, rest]) => LINK.slice(0, at) + (edit === 1 ? "" : ch) + LINK.slice(edit === 0 ? at : at + 1) + rest);
+    fc.assert(
+      fc.property(fc.oneof(nearLink, anyText), (text) => {
+        const exact = text === LINK || text.startsWith(`${LINK}?`) || text.startsWith(`${LINK}#`);
+        if (!exact) expect(readSignInLinkToken(text)).toBeUndefined();
+      }),
+      { numRuns: 1000 },
+    );
   });
 });

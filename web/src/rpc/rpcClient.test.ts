@@ -1,3 +1,4 @@
+import fc from "fast-check";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
@@ -196,6 +197,46 @@ describe("answers the service should not give", () => {
       { status: "fulfilled", value: 7 },
     ]);
   });
+
+  // What the answer readers promise for any answer: a call whose element is a well-formed error
+  // fails with its message; one whose element is a result object resolves with its data; every
+  // other call fails without a condition word, so a malformed answer never reads as a condition.
+  test("any answer settles every call of the batch by the element the call is answered by", async () => {
+    const text = fc.oneof(fc.string(), fc.constantFrom(...CONDITION_WORDS), fc.constantFrom(...CONDITION_WORDS).map((w) => `${w}:1.0.0`));
+    const wellFormedError = fc.record({ error: fc.record({ code: fc.integer(), message: text, data: fc.jsonValue() }, { requiredKeys: ["code", "message"] }) });
+    const result = fc.record({ result: fc.record({ data: fc.jsonValue() }, { requiredKeys: [] }) });
+    const malformed = fc.oneof(
+      fc.record({ error: fc.oneof(text, fc.jsonValue(), fc.record({ code: fc.oneof(text, fc.constant(null)), message: fc.oneof(text, fc.jsonValue()) })) }),
+      fc.record({ result: fc.oneof(text, fc.integer(), fc.constant(null)) }),
+      fc.record({ data: text }),
+      text,
+      fc.jsonValue(),
+    );
+    const element = fc.oneof(wellFormedError, result, malformed);
+    const body = fc.oneof(fc.array(element, { maxLength: 5 }), element, text.filter((t) => { try { JSON.parse(t); return false; } catch { return true; } }));
+
+    const isObject = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
+    const isWellFormedError = (v: unknown) => isObject(v) && "error" in v && isObject(v.error) && typeof v.error.code === "number" && typeof v.error.message === "string";
+    const wire = (value: unknown) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
+
+    await fc.assert(
+      fc.asyncProperty(body, fc.integer({ min: 1, max: 4 }), fc.constantFrom(200, 500), async (answer, count, status) => {
+        const outcomes = await batchOf(count, status, typeof answer === "string" ? answer : JSON.stringify(answer));
+        outcomes.forEach((outcome, i) => {
+          const parsed = typeof answer === "string" ? undefined : wire(answer);
+          const given = Array.isArray(parsed) ? parsed[i] : parsed;
+          if (isWellFormedError(given)) {
+            expect(failureText(outcome)).toBe((given as { error: { message: string } }).error.message);
+          } else if (isObject(given) && !("error" in given) && isObject(given.result)) {
+            expect(outcome).toEqual({ status: "fulfilled", value: given.result.data });
+          } else {
+            expect(hasNoConditionWord(failureText(outcome))).toBe(true);
+          }
+        });
+      }),
+      { numRuns: 150 },
+    );
+  }, 30_000); // many runs in one test: more than the default five seconds on a busy machine
 
   test("no answer at all fails the call without a condition word", async () => {
     const unreachable = (await loadFor("http://127.0.0.1:9")).rpcClient;
