@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::size_t kMaxCallIdDigits = 15;  // stays exact as a JavaScript number
 
+// The page scripts compare location.origin with the shell's own origin, written as a JS string.
+const std::string kOriginLiteral = "\"" + std::string(kAppOrigin) + "\"";
+
 }  // namespace
 
 std::optional<std::string> own_origin(std::string_view uri) {
@@ -78,8 +81,8 @@ std::string event_script(std::uint32_t handler, const Json& message) {
 // The two worlds share the DOM: requests travel as "quillory-ipc-request" events, answers as
 // "quillory-ipc-reply" events, both on the document and both carrying strings only (objects do not
 // cross worlds). The page's references are taken before any page script can replace them.
-const char* const kPageTransportScript = R"JS((() => {
-  if (window.top !== window || location.origin !== "quillory-app://localhost" || window.__QUILLORY_IPC__) return;
+const std::string kPageTransportScript = R"JS((() => {
+  if (window.top !== window || location.origin !== )JS" + kOriginLiteral + R"JS( || window.__QUILLORY_IPC__) return;
   const doc = document;
   const dispatch = EventTarget.prototype.dispatchEvent;
   const listen = EventTarget.prototype.addEventListener;
@@ -128,8 +131,8 @@ const char* const kPageTransportScript = R"JS((() => {
   Object.defineProperty(window, "__QUILLORY_IPC__", { value: Object.freeze(ipc), enumerable: false, configurable: false, writable: false });
 })();)JS";
 
-const char* const kRelayScript = R"JS((() => {
-  if (window.top !== window || location.origin !== "quillory-app://localhost") return;
+const std::string kRelayScript = R"JS((() => {
+  if (window.top !== window || location.origin !== )JS" + kOriginLiteral + R"JS() return;
   const handler = window.webkit.messageHandlers.quillory;
   const answer = (text) => document.dispatchEvent(new CustomEvent("quillory-ipc-reply", { detail: text }));
   document.addEventListener("quillory-ipc-request", (event) => {
@@ -141,7 +144,7 @@ const char* const kRelayScript = R"JS((() => {
   });
 })();)JS";
 
-const char* const kPlatformScript = R"JS(Object.defineProperty(Navigator.prototype, "platform", {
+const std::string kPlatformScript = R"JS(Object.defineProperty(Navigator.prototype, "platform", {
   get() { return "MacIntel"; }, configurable: true, enumerable: true,
 });)JS";
 

@@ -50,11 +50,11 @@ std::string to_script_literal(const Json& value);
 
 // Injected into own-scheme top-level pages before any page script, in the page's main world:
 // defines window.__QUILLORY_IPC__.
-extern const char* const kPageTransportScript;
+extern const std::string kPageTransportScript;
 // Injected into the same pages in the isolated bridge world: relays requests to the handler and
 // answers back through the shared DOM.
-extern const char* const kRelayScript;
+extern const std::string kRelayScript;
 // Injected into every frame: the page sees the macOS platform string.
-extern const char* const kPlatformScript;
+extern const std::string kPlatformScript;
 
 }  // namespace shell::gtk::bridge

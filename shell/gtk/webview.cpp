@@ -183,7 +183,8 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 
 void add_script(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
                 const char* world) {
-  static const gchar* const own_pages[] = {"quillory-app://localhost/*", nullptr};
+  static const std::string own_pattern = std::string(kAppOrigin) + "/*";
+  static const gchar* const own_pages[] = {own_pattern.c_str(), nullptr};
   const gchar* const* allow = frames == WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES ? nullptr : own_pages;
   WebKitUserScript* script =
       world == nullptr
@@ -223,9 +224,9 @@ WebKitWebContext* make_web_context(GtkBackend& backend) {
 
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_script(content, bridge::kPlatformScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
-  add_script(content, bridge::kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, bridge::kBridgeWorld);
-  add_script(content, bridge::kPageTransportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
+  add_script(content, bridge::kPlatformScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  add_script(content, bridge::kRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, bridge::kBridgeWorld);
+  add_script(content, bridge::kPageTransportScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   for (const auto& extra : backend.options().page_scripts) {
     add_script(content, extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   }
