@@ -11,15 +11,6 @@
 namespace shell::gtk {
 namespace {
 
-GdkPixbuf* pixbuf_of(const Image& image) {
-  // The pixels live in the program image; the pixbuf copies them so it can own its data.
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                static_cast<int>(image.height), static_cast<int>(image.width) * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
-}
-
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* w = static_cast<DesktopWindow*>(data);
   WindowEvent event(WindowEventKind::CloseRequested);
@@ -92,6 +83,15 @@ void keep_from_starting_a_session_bus() {
 }
 
 }  // namespace
+
+GdkPixbuf* pixbuf_of(const Image& image) {
+  // The caller's pixels may not outlive the pixbuf; it copies them so it can own its data.
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                                static_cast<int>(image.height), static_cast<int>(image.width) * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
 
 std::unique_ptr<Backend> make_backend(int argc, char** argv, Options options) {
   return std::make_unique<GtkBackend>(argc, argv, std::move(options));

@@ -104,6 +104,9 @@ class GtkBackend final : public Backend {
   std::unique_ptr<InstanceListener> instance_;
 };
 
+// A pixbuf holding a copy of width x height RGBA pixels (window and tray icons).
+GdkPixbuf* pixbuf_of(const Image& image);
+
 // Builders of the parts, one per source file.
 WebKitWebContext* make_web_context(GtkBackend& backend);
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context);

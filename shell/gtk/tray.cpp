@@ -73,10 +73,7 @@ GtkStatusIcon* make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, s
     error = "tray icon: the image must be width x height RGBA pixels";
     return nullptr;
   }
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                static_cast<int>(image.height), static_cast<int>(image.width) * 4);
-  g_bytes_unref(bytes);
+  GdkPixbuf* pixbuf = pixbuf_of(Image{image.rgba, image.width, image.height});
   GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(pixbuf);
   g_object_unref(pixbuf);
 
