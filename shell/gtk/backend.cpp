@@ -187,9 +187,9 @@ std::string GtkBackend::working_directory() const {
 Result<InstanceRole> GtkBackend::acquire_single_instance(std::string_view identifier,
                                                          const std::vector<std::string>& arguments,
                                                          const std::string& cwd) {
-  auto dir = instance_directory();
+  auto dir = single_instance::instance_directory();
   if (!dir) return dir.error();
-  auto listener = InstanceGuard::acquire(*dir / (std::string(identifier) + ".sock"), arguments, cwd,
+  auto listener = single_instance::InstanceGuard::acquire(*dir / (std::string(identifier) + ".sock"), arguments, cwd,
                                          [this](std::vector<std::string> args, std::string from) {
                                            host_->second_launch(std::move(args), std::move(from));
                                          });

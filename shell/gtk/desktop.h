@@ -18,7 +18,7 @@
 
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_backend.h"
-#include "shell/gtk/single_instance.h"
+#include "shell/single_instance/single_instance.h"
 
 namespace shell::gtk {
 
@@ -102,7 +102,7 @@ class GtkBackend final : public Backend {
   std::vector<GObjectPtr<GtkStatusIcon>> trays_;
   std::vector<std::unique_ptr<HotKeyGrab>> grabs_;
   bool filter_installed_ = false;
-  std::unique_ptr<InstanceListener> instance_;
+  std::unique_ptr<single_instance::InstanceListener> instance_;
 };
 
 // A pixbuf holding a copy of width x height RGBA pixels (window and tray icons).

@@ -6,8 +6,9 @@
 
 #include <iostream>
 
-#include "shell/gtk/bridge.h"
+#include "shell/bridge/wire.h"
 #include "shell/gtk/desktop.h"
+#include "shell/gtk/page_scripts.h"
 #include "shell/assets.h"
 #include "shell/origin.h"
 
@@ -218,20 +219,20 @@ GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend) {
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
   const GObjectPtr<WebKitUserContentManager> owned_content(webkit_user_content_manager_new());
   WebKitUserContentManager* content = owned_content.get();
-  add_script(content, bridge::kPlatformScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
-  add_script(content, bridge::kRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, bridge::kBridgeWorld);
-  add_script(content, bridge::kPageTransportScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
+  add_script(content, kPlatformScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  add_script(content, kRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kBridgeWorld);
+  add_script(content, kPageTransportScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   for (const auto& extra : backend.options().page_scripts) {
     add_script(content, extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   }
   // Only the isolated world can post to the handler: a frame of another origin never sees it.
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::kHandlerName,
-                                                                         bridge::kBridgeWorld);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName,
+                                                                         kBridgeWorld);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
   g_object_set_data(G_OBJECT(view), "quillory-backend", &backend);
-  const std::string signal = std::string("script-message-with-reply-received::") + bridge::kHandlerName;
+  const std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_bridge_message), view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
