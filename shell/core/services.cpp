@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/authority/service_commands.h"
+#include "shell/core/service_commands.h"
 #include "shell/backend.h"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "shell/authority/service_commands.h"
+#include "shell/core/service_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
