@@ -3,7 +3,7 @@
 // changes nothing, so a stray Enter never signs anyone in.
 import { useId, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import type { LinkSignIn } from "../flow/useCaptureFlow";
+import type { LinkSignIn } from "../flow/useLinkSignIn";
 import { primaryButton, quietButton } from "./styles";
 
 interface SignInLinkDialogProps {
