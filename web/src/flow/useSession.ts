@@ -1,7 +1,7 @@
 // Whether the user is signed in, and every change of it: the sign-in view's, a sign-in link's,
 // a sign-out, and the service's refusal of the stored token.
 import { useCallback, useState } from "react";
-import { clearAuthToken, getAuthToken, hasAuthToken, setAuthToken } from "../auth/tokenStore";
+import { clearAuthToken, getAuthToken, hasAuthToken, keepSessionToken } from "../auth/tokenStore";
 import { readCondition } from "../rpc/conditions";
 import { rpcClient } from "../rpc/rpcClient";
 
@@ -17,7 +17,7 @@ export function useSession(onChange: () => void, requireUpdate: (minimumVersion:
 
   const signInWithToken = useCallback(
     (token: string) => {
-      setAuthToken(token);
+      keepSessionToken(token);
       setLoggedIn(true);
       onChange();
     },

@@ -3,7 +3,7 @@
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { authClient } from "../auth/authClient";
-import { setAuthToken } from "../auth/tokenStore";
+import { keepSessionToken } from "../auth/tokenStore";
 import { openInBrowser } from "../bridge";
 import { SERVICE_BASE_URL } from "../config";
 
@@ -83,9 +83,8 @@ export function SignInView({ onLogin }: { onLogin: () => void }) {
         setErrorMessage(typeof refusal === "string" && refusal !== "" ? refusal : t("login.invalidOtp"));
         return;
       }
-      const token: unknown = (answer.data as { token?: unknown } | null | undefined)?.token;
       // Stored after any token the client took from the answer's header, so the body's prevails.
-      if (typeof token === "string" && token !== "") setAuthToken(token);
+      keepSessionToken((answer.data as { token?: unknown } | null | undefined)?.token);
       onLogin();
     } catch {
       setErrorMessage(t("login.invalidOtp"));
