@@ -3,30 +3,13 @@
 import { useCallback, useRef, type Dispatch } from "react";
 import i18n from "../i18n";
 import { readCondition } from "../rpc/conditions";
-import { rpcClient, type DraftCreateInput } from "../rpc/rpcClient";
+import { createDraft } from "../rpc/drafts";
 import type { FlowAction, FlowState } from "./flowState";
 import type { Generations } from "./generations";
 
 /** The one answer sent when the user skips the questions; fixed, never translated. */
 const SKIPPED_ANSWER = "(skipped)";
 const SKIP_ROUND = 3;
-
-function draftInput(
-  text: string,
-  answers: string[] | undefined,
-  outputLanguage: string | null | undefined,
-  round: number,
-  extraContext: string | undefined,
-): DraftCreateInput {
-  return {
-    ocrText: text,
-    outputLanguage: outputLanguage ?? "auto",
-    uiLanguage: i18n.language,
-    ...(answers !== undefined && { clarificationAnswers: answers }),
-    ...(round > 0 && { clarificationRound: round }),
-    ...(extraContext !== undefined && extraContext !== "" && { additionalContext: extraContext }),
-  };
-}
 
 interface DraftingNeeds {
   state: FlowState;
@@ -45,7 +28,7 @@ export function useDrafting({ state, dispatch, generations, requireUpdate, signO
       dispatch({ type: "DRAFT_GENERATING", ocrText: text });
       let answer;
       try {
-        answer = await rpcClient.draft.create.mutate(draftInput(text, answers, outputLanguage, round, extraContext));
+        answer = await createDraft(text, answers, outputLanguage, round, extraContext);
       } catch (error) {
         const condition = readCondition(error);
         if (condition?.word === "CLIENT_VERSION_TOO_OLD") requireUpdate(condition.value);
