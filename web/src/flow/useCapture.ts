@@ -14,10 +14,10 @@ interface CaptureNeeds {
   generations: Generations;
   /** True while a token is stored; a capture without one is dropped. */
   stillSignedIn: () => boolean;
-  draftFromText: (text: string) => Promise<void>;
+  generateDraft: (request: { text: string }) => Promise<void>;
 }
 
-export function useCapture({ dispatch, generations, stillSignedIn, draftFromText }: CaptureNeeds) {
+export function useCapture({ dispatch, generations, stillSignedIn, generateDraft }: CaptureNeeds) {
   const handleCapture = useCallback(
     async (path: string) => {
       if (!stillSignedIn()) return;
@@ -36,9 +36,9 @@ export function useCapture({ dispatch, generations, stillSignedIn, draftFromText
         if (isCurrent()) dispatch({ type: "ERROR", message: i18n.t("error.readFail") });
         return;
       }
-      await draftFromText(text);
+      await generateDraft({ text });
     },
-    [dispatch, draftFromText, generations, stillSignedIn],
+    [dispatch, generateDraft, generations, stillSignedIn],
   );
 
   const listenForPermissionFailures = useCallback(

@@ -29,8 +29,7 @@ export function useCaptureFlow() {
     requireUpdate,
     signOut,
   });
-  const draftFromText = useCallback((text: string) => generateDraft(text), [generateDraft]);
-  const { listenForPermissionFailures, listenForCaptures } = useCapture({ dispatch, generations, stillSignedIn, draftFromText });
+  const { listenForPermissionFailures, listenForCaptures } = useCapture({ dispatch, generations, stillSignedIn, generateDraft });
 
   // In this order: version, deep-link listener, probe, permission listener, capture listener.
   useEffect(() => {

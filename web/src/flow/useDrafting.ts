@@ -3,7 +3,7 @@
 import { useCallback, useRef, type Dispatch } from "react";
 import i18n from "../i18n";
 import { readCondition } from "../rpc/conditions";
-import { createDraft } from "../rpc/drafts";
+import { createDraft, type DraftRequest } from "../rpc/drafts";
 import type { FlowAction, FlowState } from "./flowState";
 import type { Generations } from "./generations";
 
@@ -23,12 +23,13 @@ export function useDrafting({ state, dispatch, generations, requireUpdate, signO
   const textareaRef = useRef<HTMLTextAreaElement>(null);
 
   const generateDraft = useCallback(
-    async (text: string, answers?: string[], outputLanguage?: string | null, round = 0, extraContext?: string) => {
+    async (request: DraftRequest) => {
+      const { text, round = 0 } = request;
       const isCurrent = generations.current();
       dispatch({ type: "DRAFT_GENERATING", ocrText: text });
       let answer;
       try {
-        answer = await createDraft(text, answers, outputLanguage, round, extraContext);
+        answer = await createDraft(request);
       } catch (error) {
         const condition = readCondition(error);
         if (condition?.word === "CLIENT_VERSION_TOO_OLD") requireUpdate(condition.value);
@@ -67,11 +68,23 @@ export function useDrafting({ state, dispatch, generations, requireUpdate, signO
 
   const answerQuestions = (answers: string[], extraContext?: string) => {
     if (state.phase !== "needs_clarification") return;
-    void generateDraft(state.ocrText, answers, state.detectedLanguage, state.round, extraContext);
+    void generateDraft({
+      text: state.ocrText,
+      answers,
+      outputLanguage: state.detectedLanguage,
+      round: state.round,
+      extraContext,
+    });
   };
   const skipQuestions = (extraContext?: string) => {
     if (state.phase !== "needs_clarification") return;
-    void generateDraft(state.ocrText, [SKIPPED_ANSWER], state.detectedLanguage, SKIP_ROUND, extraContext);
+    void generateDraft({
+      text: state.ocrText,
+      answers: [SKIPPED_ANSWER],
+      outputLanguage: state.detectedLanguage,
+      round: SKIP_ROUND,
+      extraContext,
+    });
   };
 
   const copyDraftToClipboard = useCallback(

@@ -2,13 +2,16 @@
 import i18n from "../i18n";
 import { rpcClient, type DraftCreateInput, type DraftCreateOutput } from "./rpcClient";
 
-function draftInput(
-  text: string,
-  answers: string[] | undefined,
-  outputLanguage: string | null | undefined,
-  round: number,
-  extraContext: string | undefined,
-): DraftCreateInput {
+/** What a draft is asked for: only the text is required, and the round is 0 unless given. */
+export interface DraftRequest {
+  text: string;
+  answers?: string[];
+  outputLanguage?: string | null;
+  round?: number;
+  extraContext?: string;
+}
+
+function draftInput({ text, answers, outputLanguage, round = 0, extraContext }: DraftRequest): DraftCreateInput {
   return {
     ocrText: text,
     outputLanguage: outputLanguage ?? "auto",
@@ -20,14 +23,8 @@ function draftInput(
 }
 
 /** The service's draft, or its questions, for a text (`draft.create`). */
-export function createDraft(
-  text: string,
-  answers: string[] | undefined,
-  outputLanguage: string | null | undefined,
-  round: number,
-  extraContext: string | undefined,
-): Promise<DraftCreateOutput> {
-  return rpcClient.draft.create.mutate(draftInput(text, answers, outputLanguage, round, extraContext));
+export function createDraft(request: DraftRequest): Promise<DraftCreateOutput> {
+  return rpcClient.draft.create.mutate(draftInput(request));
 }
 
 /** The draft rewritten by the instruction (`draft.adjust`), or undefined when the answer holds none. */
