@@ -22,8 +22,13 @@ export OMP_THREAD_LIMIT=1
 "$python" "$root/bench/ocr/score.py" "$work" "$work/readings.jsonl"
 # The first capture of a process: loading starts at the hot-key press, the selection takes 1.5 s;
 # the user's locale is the capture's language, as the recogniser loads that script at the press.
-for first in chat_en:en_US.UTF-8 screen_ja:ja_JP.UTF-8 chat_ko:ko_KR.UTF-8; do
-  env -u LC_ALL -u LC_MESSAGES LANG="${first#*:}" "$build/bench/ocr/ocr_bench" first "$work" "${first%%:*}" 1500
-done
+# Later captures of the same size, and later ones that follow a capture of another size.
+while read -r name locale other; do
+  env -u LC_ALL -u LC_MESSAGES LANG="$locale" "$build/bench/ocr/ocr_bench" first "$work" "$name" 1500 "$other"
+done <<'CASES'
+chat_en en_US.UTF-8 mail_en
+screen_ja ja_JP.UTF-8 mail_ja
+chat_ko ko_KR.UTF-8 mail_ko
+CASES
 "$build/bench/ocr/ocr_bench" memory "$work" 6 chat_en chat_ja chat_ko chat_zh-Hans chat_zh-Hant
 if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/* "$KEEP"/; fi
