@@ -26,16 +26,12 @@ class LinuxSystem final : public System {
   OsVersion operating_system_version() override { return kStandInSystemVersion; }
 };
 
-System* current = nullptr;
-
 }  // namespace
 
 System& system() {
+  if (System* installed = Replaceable<System>::installed()) return *installed;
   static LinuxSystem desktop;
-  return current ? *current : desktop;
+  return desktop;
 }
-
-ScopedSystem::ScopedSystem(System& replacement) : previous_(current) { current = &replacement; }
-ScopedSystem::~ScopedSystem() { current = previous_; }
 
 }  // namespace platform

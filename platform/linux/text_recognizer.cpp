@@ -51,17 +51,12 @@ class LoadedOnDemand final : public TextRecognizer {
   std::string failure_;
 };
 
-TextRecognizer* current = nullptr;
-
 }  // namespace
 
 TextRecognizer& text_recognizer() {
-  if (current) return *current;
+  if (TextRecognizer* installed = Replaceable<TextRecognizer>::installed()) return *installed;
   static LoadedOnDemand desktop;
   return desktop;
 }
-
-ScopedTextRecognizer::ScopedTextRecognizer(TextRecognizer& replacement) : previous_(current) { current = &replacement; }
-ScopedTextRecognizer::~ScopedTextRecognizer() { current = previous_; }
 
 }  // namespace platform
