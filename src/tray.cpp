@@ -1,6 +1,6 @@
 #include "src/tray.h"
 
-#include "src/window.h"
+#include "src/main_window.h"
 
 namespace quillory_app {
 namespace {

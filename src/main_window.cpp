@@ -1,4 +1,4 @@
-#include "src/window.h"
+#include "src/main_window.h"
 
 namespace quillory_app {
 std::optional<shell::Window> get_main_window(const shell::App& app) {
