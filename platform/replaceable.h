@@ -7,8 +7,13 @@ namespace platform {
 template <class Service>
 class Replaceable {
  public:
-  // The replacement a test installed, or null when the platform's own is in use.
-  static Service* installed() { return installed_; }
+  // The replacement a test installed, else the platform's own, `Own`, made at its first use.
+  template <class Own>
+  static Service& installed_or() {
+    if (installed_ != nullptr) return *installed_;
+    static Own own;
+    return own;
+  }
 
   // Installs `replacement` for the life of the guard (tests only); guards nest.
   class Scoped {

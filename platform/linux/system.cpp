@@ -28,10 +28,6 @@ class LinuxSystem final : public System {
 
 }  // namespace
 
-System& system() {
-  if (System* installed = Replaceable<System>::installed()) return *installed;
-  static LinuxSystem desktop;
-  return desktop;
-}
+System& system() { return Replaceable<System>::installed_or<LinuxSystem>(); }
 
 }  // namespace platform

@@ -53,10 +53,6 @@ class LoadedOnDemand final : public TextRecognizer {
 
 }  // namespace
 
-TextRecognizer& text_recognizer() {
-  if (TextRecognizer* installed = Replaceable<TextRecognizer>::installed()) return *installed;
-  static LoadedOnDemand desktop;
-  return desktop;
-}
+TextRecognizer& text_recognizer() { return Replaceable<TextRecognizer>::installed_or<LoadedOnDemand>(); }
 
 }  // namespace platform
