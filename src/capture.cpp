@@ -6,8 +6,8 @@
 #include "platform/temp_dir.h"
 #include "platform/tools.h"
 #include "src/diagnostics.h"
+#include "src/main_window.h"
 #include "src/process.h"
-#include "src/window.h"
 
 namespace quillory_app {
 
