@@ -74,10 +74,12 @@ for line in lines("ocr"):
         ours, cli, api = median["ms"]
         rows.append(("recognition", "median time per image (ms)", ours, "tesseract tool", cli, float(found.group(1))))
         rows.append(("recognition", "median time per image (ms)", ours, "warm TessBaseAPI", api, float(found.group(2))))
-    found = re.match(r"first (\S+) (\d+) later (\d+)", line)
+    found = re.match(r"first (\S+) (\d+) later (\d+) after \S+ (\d+)", line)
     if found:
-        name, first, later = found.group(1), float(found.group(2)), float(found.group(3))
+        name, first, later, resized = found.group(1), float(found.group(2)), float(found.group(3)), float(found.group(4))
         rows.append(("recognition", f"first capture {name} (ms)", first, "a later capture", later, first / later))
+        rows.append(("recognition", f"first capture {name} (ms)", first, "later, after another size", resized,
+                     first / resized))
     found = re.match(r"memory before (\d+) busy (\d+) idle (\d+)", line)
     if found:
         before, busy, idle = (float(v) / 1024 for v in found.groups())

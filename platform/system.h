@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/replaceable.h"
+
 namespace platform {
 
 struct OsVersion {
@@ -26,16 +28,7 @@ class System {
 // The system in use: the desktop stand-in unless a test installed its own.
 System& system();
 
-// Installs `replacement` for the life of the guard (tests only).
-class ScopedSystem {
- public:
-  explicit ScopedSystem(System& replacement);
-  ~ScopedSystem();
-  ScopedSystem(const ScopedSystem&) = delete;
-  ScopedSystem& operator=(const ScopedSystem&) = delete;
-
- private:
-  System* previous_;
-};
+// Installs a replacement for the life of the guard (tests only).
+using ScopedSystem = Replaceable<System>::Scoped;
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/replaceable.h"
 #include "shell/result.h"
 
 namespace platform {
@@ -43,16 +44,7 @@ class TextRecognizer {
 // The recogniser in use: the desktop stand-in unless a test installed its own.
 TextRecognizer& text_recognizer();
 
-// Installs `replacement` for the life of the guard (tests only).
-class ScopedTextRecognizer {
- public:
-  explicit ScopedTextRecognizer(TextRecognizer& replacement);
-  ~ScopedTextRecognizer();
-  ScopedTextRecognizer(const ScopedTextRecognizer&) = delete;
-  ScopedTextRecognizer& operator=(const ScopedTextRecognizer&) = delete;
-
- private:
-  TextRecognizer* previous_;
-};
+// Installs a replacement for the life of the guard (tests only).
+using ScopedTextRecognizer = Replaceable<TextRecognizer>::Scoped;
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 #include "platform/tools.h"
 #include "shell/utf8.h"
 #include "src/diagnostics.h"
+#include "src/main_window.h"
 #include "src/process.h"
-#include "src/window.h"
 
 namespace quillory_app {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "config/capture_file.h"
 #include "shell/app.h"
 #include "shell/result.h"
 
 namespace quillory_app {
 
-inline constexpr const char* kCaptureFileName = "quillory_last_capture.png";
 inline constexpr const char* kScreenshotCaptured = "screenshot-captured";
 inline constexpr const char* kCaptureFailed = "capture-failed";
 inline constexpr const char* kScreenRecordingPermission = "SCREEN_RECORDING_PERMISSION";

@@ -1,13 +1,13 @@
 #include "src/run.h"
 
 #include "config/assets/embedded_assets.h"
-#include "config/context.h"
+#include "config/built_in_context.h"
 #include "platform/text_recognition.h"
 #include "shell/builder.h"
+#include "src/capture_trigger.h"
 #include "src/commands.h"
-#include "src/hot_key.h"
+#include "src/main_window.h"
 #include "src/setup.h"
-#include "src/window.h"
 
 namespace quillory_app {
 namespace run {

@@ -2,36 +2,13 @@
 
 #include "platform/system.h"
 #include "shell/services.h"
-#include "shell/tray.h"
+#include "src/tray.h"
 #include "src/version_check.h"
-#include "src/window.h"
 
 namespace quillory_app {
 namespace {
 
 constexpr int kUnsupportedSystemStatus = 1;
-
-shell::Result<void> build_tray(shell::App& app) {
-  auto quit = shell::MenuItem::create(app, "quit", "Quit", true, std::nullopt);
-  if (!quit) return quit.error();
-  auto show = shell::MenuItem::create(app, "show", "Show Window", true, std::nullopt);
-  if (!show) return show.error();
-  auto menu = shell::Menu::create(app, {*show, *quit});
-  if (!menu) return menu.error();
-
-  const auto& window_icon = app.context().default_window_icon;
-  if (!window_icon) return shell::fail("the application has no default window icon for the tray");
-  const shell::Image& icon = *window_icon;
-  shell::OwnedImage copy{{icon.rgba.begin(), icon.rgba.end()}, icon.width, icon.height};
-  auto tray = shell::TrayIconBuilder()
-                  .icon(std::move(copy))
-                  .menu(std::move(*menu))
-                  .on_menu_event(handle_tray_menu_event)
-                  .on_tray_icon_event(handle_tray_icon_event)
-                  .build(app);
-  if (!tray) return tray.error();
-  return {};
-}
 
 }  // namespace
 

@@ -5,9 +5,11 @@
 //     command-line tool with the case's -l (a whole process, as users run it) and a warm
 //     TessBaseAPI already initialised for that language (the floor for a warm engine), each the
 //     median of RUNS after one untimed run; one JSON line per case with the times and the texts.
-//   ocr_bench first CASES_DIR NAME SELECT_MS
+//   ocr_bench first CASES_DIR NAME SELECT_MS OTHER
 //     A fresh process: the hot-key press (the recogniser starts loading), SELECT_MS for the user's
-//     selection, then the first recognition of NAME, then the median of three later ones.
+//     selection, then the first recognition of NAME, then the median of three later ones, then the
+//     median of three that each follow a capture of OTHER, an image of another size: the detector
+//     sets up its buffers again for each new size, as for most later captures of a user.
 //   ocr_bench memory CASES_DIR IDLE_SECONDS NAME...
 //     Resident memory of this process before any recognition, after recognising each NAME, and
 //     IDLE_SECONDS later, with a recogniser that frees its engines after half that time.
@@ -125,14 +127,21 @@ int eval(int runs, const std::string& folder, const std::string& out_file) {
   return 0;
 }
 
-int first(const std::string& folder, const std::string& name, int select_ms) {
+int first(const std::string& folder, const std::string& name, int select_ms, const std::string& other) {
   const std::string image = folder + "/" + name + ".png";
   std::thread loading = bench::press_hot_key();
   std::this_thread::sleep_for(std::chrono::milliseconds(select_ms));
   const double first_ms = ms_of([&] { (void)ours(image); });
   loading.join();
   const double later_ms = median_ms(3, [&] { (void)ours(image); });
-  std::printf("first %s %.0f later %.0f\n", name.c_str(), first_ms, later_ms);
+  std::vector<double> after_other;
+  for (int i = 0; i < 3; ++i) {
+    (void)ours(folder + "/" + other + ".png");
+    after_other.push_back(ms_of([&] { (void)ours(image); }));
+  }
+  std::sort(after_other.begin(), after_other.end());
+  std::printf("first %s %.0f later %.0f after %s %.0f\n", name.c_str(), first_ms, later_ms, other.c_str(),
+              after_other[1]);
   return 0;
 }
 
@@ -161,8 +170,8 @@ int main(int argc, char** argv) {
   int status = 64;
   if (args.size() == 4 && args[0] == "eval") {
     status = eval(std::max(1, std::atoi(args[1].c_str())), args[2], args[3]);
-  } else if (args.size() == 4 && args[0] == "first") {
-    status = first(args[1], args[2], std::atoi(args[3].c_str()));
+  } else if (args.size() == 5 && args[0] == "first") {
+    status = first(args[1], args[2], std::atoi(args[3].c_str()), args[4]);
   } else if (args.size() >= 4 && args[0] == "memory") {
     bench::use_own_recognizer(std::atoi(args[2].c_str()) / 2, "");
     status = memory(args[1], std::atoi(args[2].c_str()), {args.begin() + 3, args.end()});
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
   bench::drop_own_recognizer();
   if (status != 64) return status;
   std::fprintf(stderr,
-               "usage: ocr_bench eval RUNS CASES_DIR OUT.jsonl | first CASES_DIR NAME SELECT_MS |"
+               "usage: ocr_bench eval RUNS CASES_DIR OUT.jsonl | first CASES_DIR NAME SELECT_MS OTHER |"
                " memory CASES_DIR IDLE_SECONDS NAME...\n");
   return 64;
 }

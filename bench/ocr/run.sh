@@ -20,9 +20,15 @@ python=/usr/bin/python3  # Debian's, with python3-pil
 export OMP_THREAD_LIMIT=1
 "$build/bench/ocr/ocr_bench" eval "$runs" "$work" "$work/readings.jsonl"
 "$python" "$root/bench/ocr/score.py" "$work" "$work/readings.jsonl"
-# The first capture of a process: loading starts at the hot-key press, the selection takes 1.5 s.
-for name in chat_en screen_ja chat_ko; do
-  "$build/bench/ocr/ocr_bench" first "$work" "$name" 1500
-done
+# The first capture of a process: loading starts at the hot-key press, the selection takes 1.5 s;
+# the user's locale is the capture's language, as the recogniser loads that script at the press.
+# Later captures of the same size, and later ones that follow a capture of another size.
+while read -r name locale other; do
+  env -u LC_ALL -u LC_MESSAGES LANG="$locale" "$build/bench/ocr/ocr_bench" first "$work" "$name" 1500 "$other"
+done <<'CASES'
+chat_en en_US.UTF-8 mail_en
+screen_ja ja_JP.UTF-8 mail_ja
+chat_ko ko_KR.UTF-8 mail_ko
+CASES
 "$build/bench/ocr/ocr_bench" memory "$work" 6 chat_en chat_ja chat_ko chat_zh-Hans chat_zh-Hant
 if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/* "$KEEP"/; fi

@@ -1,5 +1,8 @@
 #include "config/permissions/permissions.h"
 
+#include <string>
+
+#include "config/capture_file.h"
 #include "platform/temp_dir.h"
 
 namespace quillory_app::permissions {
@@ -18,7 +21,7 @@ shell::acl::Capability main_capability() {
               {"fs:default", {}},
               {"fs:allow-read-file", {}},
               // The capture routine writes here; the page may read this one file and no other.
-              {"fs:scope", {shell::acl::Entry{{"path", "$TEMP/quillory_last_capture.png"}}}},
+              {"fs:scope", {shell::acl::Entry{{"path", std::string("$TEMP/") + kCaptureFileName}}}},
           },
   };
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -197,7 +198,32 @@ LineRecognizerOptions default_line_recognizer_options() {
   // own models for the words it doubts (alone it reads "¡" as "į").
   options.tessdata = QUILLORY_TESSDATA;
   options.models = {"latin_ui+spa+fra+deu", "Japanese", "Hangul", "HanS", "HanT"};
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      options.locale = value;
+      break;
+    }
+  }
   return options;
+}
+
+std::vector<Script> scripts_of_locale(const std::string& locale) {
+  // "language[_TERRITORY][.codeset][@modifier]"
+  const std::string name = locale.substr(0, locale.find_first_of(".@"));
+  const std::string language = name.substr(0, name.find('_'));
+  const std::string territory = name.size() > language.size() ? name.substr(language.size() + 1) : "";
+  std::optional<Script> own;
+  if (language == "ja") {
+    own = Script::Japanese;
+  } else if (language == "ko") {
+    own = Script::Korean;
+  } else if (language == "zh") {
+    const bool traditional = territory == "TW" || territory == "HK" || territory == "MO";
+    own = traditional ? Script::TraditionalChinese : Script::SimplifiedChinese;
+  }
+  if (!own) return {Script::Latin};
+  return {*own, Script::Latin};
 }
 
 // One line-reading thread's engines, one per script, loaded when first needed.
@@ -300,7 +326,8 @@ struct LineRecognizer::Worker {
   }
 };
 
-LineRecognizer::LineRecognizer(LineRecognizerOptions options) : options_(std::move(options)) {
+LineRecognizer::LineRecognizer(LineRecognizerOptions options)
+    : options_(std::move(options)), before_captures_{scripts_of_locale(options_.locale)} {
   setMsgSeverity(L_SEVERITY_NONE);
   unsigned workers = options_.workers;
   if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
@@ -366,13 +393,18 @@ void LineRecognizer::housekeeping() {
   }
 }
 
-// The detector, and in every worker the engines of the scripts that the last captures read (Latin
-// when none has run yet), loaded at once, one thread per worker; the others freed. Caller holds use_.
+// The scripts that the last captures read, most lines first; before the first capture, those of
+// the user's locale. Caller holds use_.
+const std::vector<std::vector<Script>>& LineRecognizer::scripts_of_last_captures() const {
+  return recent_.empty() ? before_captures_ : recent_;
+}
+
+// The detector, and in every worker the engines of the scripts that the last captures read, loaded
+// at once, one thread per worker; the others freed. Caller holds use_.
 void LineRecognizer::load_expected() {
   keep_engines_needed_lately();
   std::array<bool, kScriptCount> wanted{};
-  wanted[index_of(Script::Latin)] = recent_.empty();
-  for (const auto& capture : recent_) {
+  for (const auto& capture : scripts_of_last_captures()) {
     for (Script script : capture) wanted[index_of(script)] = true;
   }
   std::vector<std::thread> loaders;
@@ -471,7 +503,8 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   // The scripts by how many lines the last captures read in them; the rest in a fixed order.
   std::array<double, kScriptCount> weight{};
   double share = 1.0;
-  for (auto capture = recent_.rbegin(); capture != recent_.rend(); ++capture, share /= 2) {
+  const auto& last_captures = scripts_of_last_captures();
+  for (auto capture = last_captures.rbegin(); capture != last_captures.rend(); ++capture, share /= 2) {
     for (std::size_t rank = 0; rank < capture->size(); ++rank) weight[index_of((*capture)[rank])] += share / (rank + 1);
   }
   std::vector<Script> expected(std::begin(kScripts), std::end(kScripts));

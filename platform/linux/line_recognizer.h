@@ -35,10 +35,17 @@ struct LineRecognizerOptions {
   std::chrono::milliseconds idle_release{std::chrono::minutes(3)};
   // Lines read at the same time; 0: one per core, at most kMaxWorkers.
   unsigned workers = 0;
+  // The user's locale as the environment names it ("ko_KR.UTF-8"): before any capture has been
+  // read, its script decides which engines load at a press and which script reads first.
+  std::string locale;
 };
 
-// The options of the program's own recogniser.
+// The options of the program's own recogniser, the locale the user's (LC_ALL, LC_MESSAGES, LANG).
 LineRecognizerOptions default_line_recognizer_options();
+
+// The scripts that a user of `locale` most likely captures, most likely first: the locale's own
+// script, then Latin, which every screen has some of; Latin alone for any other locale.
+std::vector<Script> scripts_of_locale(const std::string& locale);
 
 class LineRecognizer final : public TextRecognizer {
  public:
@@ -64,6 +71,7 @@ class LineRecognizer final : public TextRecognizer {
 
   void housekeeping();
   void load_expected();
+  const std::vector<std::vector<Script>>& scripts_of_last_captures() const;
   shell::Result<void> load_detector();
   void remember_scripts_used();
   void keep_engines_needed_lately();
@@ -77,6 +85,8 @@ class LineRecognizer final : public TextRecognizer {
   std::unique_ptr<tesseract_stand_in::TextDetector> detector_;
   // The scripts that the last captures read, most lines first: read first, loaded at a press.
   std::vector<std::vector<Script>> recent_;
+  // What stands for them before the first capture: the scripts of the user's locale.
+  std::vector<std::vector<Script>> before_captures_;
   // The scripts each of the last captures read in, doubtful readings included: their engines stay.
   std::vector<std::array<bool, kScriptCount>> needed_lately_;
 

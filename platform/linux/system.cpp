@@ -26,16 +26,8 @@ class LinuxSystem final : public System {
   OsVersion operating_system_version() override { return kStandInSystemVersion; }
 };
 
-System* current = nullptr;
-
 }  // namespace
 
-System& system() {
-  static LinuxSystem desktop;
-  return current ? *current : desktop;
-}
-
-ScopedSystem::ScopedSystem(System& replacement) : previous_(current) { current = &replacement; }
-ScopedSystem::~ScopedSystem() { current = previous_; }
+System& system() { return Replaceable<System>::installed_or<LinuxSystem>(); }
 
 }  // namespace platform

@@ -51,17 +51,8 @@ class LoadedOnDemand final : public TextRecognizer {
   std::string failure_;
 };
 
-TextRecognizer* current = nullptr;
-
 }  // namespace
 
-TextRecognizer& text_recognizer() {
-  if (current) return *current;
-  static LoadedOnDemand desktop;
-  return desktop;
-}
-
-ScopedTextRecognizer::ScopedTextRecognizer(TextRecognizer& replacement) : previous_(current) { current = &replacement; }
-ScopedTextRecognizer::~ScopedTextRecognizer() { current = previous_; }
+TextRecognizer& text_recognizer() { return Replaceable<TextRecognizer>::installed_or<LoadedOnDemand>(); }
 
 }  // namespace platform

@@ -12,8 +12,6 @@ namespace platform::testing {
 
 class FakeSystem final : public System {
  public:
-  FakeSystem() : guard_(*this) {}
-
   // Answers of the preflight, in order; the last one repeats.
   void script_preflight(std::vector<bool> answers);
   void set_version(OsVersion version) { version_ = version; }
@@ -30,7 +28,8 @@ class FakeSystem final : public System {
   std::deque<bool> preflight_{true};
   OsVersion version_{13, 0, 0};
   std::vector<std::string> calls_;
-  ScopedSystem guard_;
+  // Last, so that it is removed before the rest is torn down.
+  ScopedSystem installed_{*this};
 };
 
 }  // namespace platform::testing

@@ -12,8 +12,6 @@ namespace platform::testing {
 
 class FakeTextRecognizer final : public TextRecognizer {
  public:
-  FakeTextRecognizer() : guard_(*this) {}
-
   // The answer to every later recognition.
   void script(shell::Result<TextObservations> answer);
   // From now on each recognition waits, once it has begun, until release().
@@ -36,7 +34,8 @@ class FakeTextRecognizer final : public TextRecognizer {
   std::vector<std::string> paths_;
   int preparations_ = 0;
   bool held_ = false;
-  ScopedTextRecognizer guard_;
+  // Last, so that it is removed before the rest is torn down.
+  ScopedTextRecognizer installed_{*this};
 };
 
 }  // namespace platform::testing

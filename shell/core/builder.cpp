@@ -118,6 +118,8 @@ struct StartupJob {
 };
 
 void* run_startup_job(void* arg) {
+  // Named here, before the routine runs: named by its creator, the routine could see the old name.
+  pthread_setname_np(pthread_self(), "context-builder");
   auto* job = static_cast<StartupJob*>(arg);
   try {
     job->context.emplace((*job->routine)());
@@ -137,7 +139,6 @@ Result<Context> build_context_on_startup_thread(const ContextRoutine& routine) {
   const int rc = pthread_create(&thread, &attr, run_startup_job, &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) return fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
-  pthread_setname_np(thread, "context-builder");
   pthread_join(thread, nullptr);
   if (!job.context) return fail("error: the generated context panicked during its creation");
   return std::move(*job.context);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/context.h"
+#include "config/built_in_context.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "config/context.h"
+#include "config/built_in_context.h"
 #include "platform/testing/fake_text_recognizer.h"
 #include "shell/builder.h"
 #include "shell/testing/testing_backend.h"

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "config/assets/embedded_assets.h"
-#include "config/context.h"
+#include "config/built_in_context.h"
 #include "config/window_icon.h"
 
 namespace {

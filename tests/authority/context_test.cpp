@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/context.h"
+#include "config/built_in_context.h"
 #include "shell/builder.h"
 #include "shell/testing/testing_backend.h"
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/context.h"
+#include "config/built_in_context.h"
 #include "shell/builder.h"
-#include "src/hot_key.h"
+#include "src/capture_trigger.h"
 #include "src/run.h"
 
 namespace capture_testing {

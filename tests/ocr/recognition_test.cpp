@@ -255,6 +255,37 @@ TEST_F(Recognition, EnginesLoadAtThePressAndAreFreedWhenIdle) {
   EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin}; }));
 }
 
+// Before the first capture, the locale's script and Latin are what a press loads and what reads first.
+TEST(RecognitionLocale, TheLocalesScriptFirstThenLatin) {
+  using platform::Script;
+  const struct {
+    const char* locale;
+    std::vector<Script> scripts;
+  } cases[] = {
+      {"ko_KR.UTF-8", {Script::Korean, Script::Latin}},
+      {"ja_JP.UTF-8", {Script::Japanese, Script::Latin}},
+      {"zh_CN.UTF-8", {Script::SimplifiedChinese, Script::Latin}},
+      {"zh_SG", {Script::SimplifiedChinese, Script::Latin}},
+      {"zh_TW.UTF-8", {Script::TraditionalChinese, Script::Latin}},
+      {"zh_HK.UTF-8", {Script::TraditionalChinese, Script::Latin}},
+      {"de_DE.UTF-8@euro", {Script::Latin}},
+      {"kok_IN", {Script::Latin}},
+      {"C.UTF-8", {Script::Latin}},
+      {"", {Script::Latin}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::scripts_of_locale(c.locale), c.scripts) << c.locale;
+}
+
+TEST(RecognitionLocale, APressBeforeAnyCaptureLoadsTheLocalesEngines) {
+  using platform::Script;
+  auto options = platform::default_line_recognizer_options();
+  options.locale = "ko_KR.UTF-8";
+  options.workers = 1;
+  platform::LineRecognizer recognizer(options);
+  recognizer.prepare();
+  EXPECT_EQ(recognizer.scripts_held(), (std::vector<Script>{Script::Latin, Script::Korean}));
+}
+
 // Boxes as the detector gives them, in no order; the lines as read, each line's boxes by name.
 TEST(ReadingOrder, RowsColumnsAndTopBars) {
   struct Named {

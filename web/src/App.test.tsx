@@ -1,14 +1,14 @@
 // The capture-to-draft flow of the root component, driven through the bridge stand-in as the
 // native side would drive it, with a fake web service and a fake recogniser.
-import "./views/testing";
+import "../tests/testing";
 import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import fc from "fast-check";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import App from "./App";
-import { installBridgeStandIn, uninstallBridgeStandIn, type BridgeStandIn } from "./bridge/standIn";
+import { installBridgeStandIn, uninstallBridgeStandIn, type BridgeStandIn } from "../tests/standIn";
 import i18n from "./i18n";
-import { deferred } from "./views/testing";
+import { deferred } from "../tests/testing";
 
 const service = vi.hoisted(() => ({ query: vi.fn(), create: vi.fn(), adjust: vi.fn() }));
 vi.mock("./rpc/rpcClient", () => ({

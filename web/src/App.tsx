@@ -2,6 +2,7 @@
 // shows: the update screen, the signed-in screen or the sign-in screen.
 import { useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
+import { openScreenRecordingSettings } from "./bridge";
 import { useCaptureFlow } from "./flow/useCaptureFlow";
 import { ClarificationView } from "./views/ClarificationView";
 import { DraftEditor } from "./views/DraftEditor";
@@ -97,7 +98,7 @@ export default function App() {
       );
       break;
     case "screen_permission_error":
-      panel = <PermissionNotice onClose={flow.reset} />;
+      panel = <PermissionNotice onOpenSettings={openScreenRecordingSettings} onClose={flow.reset} />;
       break;
     case "error":
       panel = <ErrorPanel message={state.message} onClose={flow.reset} />;

@@ -274,6 +274,20 @@ describe("the token store", () => {
     store.setAuthToken(token);
     expect(store.getAuthToken()).toBe(sendable ? token : "earlier");
   });
+
+  test.each([
+    ["t2", "t2"],
+    ["", "earlier"],
+    [null, "earlier"],
+    [undefined, "earlier"],
+    [42, "earlier"],
+    ["a b", "earlier"],
+  ])("a session token %j that an answer or a link brings leaves %j stored", async (token, stored) => {
+    const store = await import("./tokenStore");
+    localStorage.setItem("quillory_auth_token", "earlier");
+    store.keepSessionToken(token);
+    expect(store.getAuthToken()).toBe(stored);
+  });
 });
 
 describe("reading a sign-in link, for any link", () => {

@@ -4,7 +4,7 @@ import { createAuthClient } from "better-auth/client";
 import { emailOTPClient } from "better-auth/client/plugins";
 import { SERVICE_BASE_URL } from "../config";
 import { fetchWithDeadline } from "../serviceFetch";
-import { getAuthToken, isHeaderSafeToken, setAuthToken } from "./tokenStore";
+import { getAuthToken, isHeaderSafeToken, keepSessionToken } from "./tokenStore";
 
 export const AUTH_ENDPOINT = `${SERVICE_BASE_URL}/api/auth`;
 
@@ -32,10 +32,7 @@ export const authClient = createAuthClient({
     },
     // Runs on every 2xx answer before the caller sees it; a token in the answer's data, which the
     // caller stores afterwards, therefore prevails.
-    onSuccess: ({ response }) => {
-      const token = response.headers.get("set-auth-token");
-      if (token) setAuthToken(token);
-    },
+    onSuccess: ({ response }) => keepSessionToken(response.headers.get("set-auth-token")),
   },
 });
 

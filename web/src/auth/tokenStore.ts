@@ -20,6 +20,14 @@ export function setAuthToken(token: string): void {
   if (isHeaderSafeToken(token)) localStorage.setItem(AUTH_TOKEN_KEY, token);
 }
 
+/**
+ * Stores the token that an answer or a sign-in link brings, the one way the page signs in: a
+ * missing one, or one that is no text, changes nothing.
+ */
+export function keepSessionToken(token: unknown): void {
+  if (typeof token === "string") setAuthToken(token);
+}
+
 export function clearAuthToken(): void {
   localStorage.removeItem(AUTH_TOKEN_KEY);
 }

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { getAppVersion, invoke, listen, onOpenedUrls, openInBrowser, OUTSIDE_SHELL_MESSAGE } from "./index";
-import { installBridgeStandIn, uninstallBridgeStandIn } from "./standIn";
+import { installBridgeStandIn, uninstallBridgeStandIn } from "../../tests/standIn";
 
 afterEach(uninstallBridgeStandIn);
 

@@ -78,3 +78,8 @@ export function onOpenedUrls(handler: (urls: string[]) => void): Promise<Unliste
 export async function openInBrowser(url: string): Promise<void> {
   await invoke("plugin:opener|open_url", { url });
 }
+
+/** Opens the system settings' Screen Recording page (the program's own command). */
+export async function openScreenRecordingSettings(): Promise<void> {
+  await invoke("open_screen_recording_settings");
+}

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi, type MockInstance } from "vitest";
-import { installBridgeStandIn, uninstallBridgeStandIn } from "../bridge/standIn";
+import { installBridgeStandIn, uninstallBridgeStandIn } from "../../tests/standIn";
 
 const recognize = vi.hoisted(() => vi.fn());
 vi.mock("tesseract.js", () => ({ default: { recognize } }));

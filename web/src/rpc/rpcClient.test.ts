@@ -4,7 +4,7 @@ import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
 import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
 import { failureAtDeadline, startStallingService, type Stall } from "../../tests/stallingService";
-import { installBridgeStandIn, uninstallBridgeStandIn } from "../bridge/standIn";
+import { installBridgeStandIn, uninstallBridgeStandIn } from "../../tests/standIn";
 import { CONDITION_WORDS, messageOf, readCondition } from "./conditions";
 
 type RpcModule = typeof import("./rpcClient");

@@ -1,4 +1,4 @@
-import "./testing";
+import "../../tests/testing";
 import "../i18n";
 import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";

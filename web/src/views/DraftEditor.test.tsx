@@ -1,10 +1,10 @@
-import "./testing";
+import "../../tests/testing";
 import i18n from "../i18n";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createRef } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { deferred } from "./testing";
+import { deferred } from "../../tests/testing";
 import { DraftEditor } from "./DraftEditor";
 
 const adjust = vi.hoisted(() => vi.fn());

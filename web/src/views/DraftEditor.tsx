@@ -1,7 +1,7 @@
 // The draft, editable in place, with up to three rewrites by instruction and the copy button.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
-import { rpcClient } from "../rpc/rpcClient";
+import { rewriteDraft } from "../rpc/drafts";
 import { contextBox, contextLabel, fadeIn } from "./styles";
 
 export const MAX_ADJUSTMENTS = 3;
@@ -59,14 +59,10 @@ export function DraftEditor({ contextSummary, draft, detectedLanguage, textareaR
     if (wanted === "" || text.trim() === "" || remaining <= 0) return;
     setAdjusting(true);
     try {
-      const answer = await rpcClient.draft.adjust.mutate({
-        draft: text,
-        instruction: wanted,
-        ...(detectedLanguage != null && { outputLanguage: detectedLanguage }),
-      });
+      const rewritten = await rewriteDraft(text, wanted, detectedLanguage);
       // The flow's area reference may belong to a newer editor by now: only a mounted editor writes.
-      if (!mounted.current || typeof answer?.draft !== "string") return;
-      if (textareaRef.current) textareaRef.current.value = answer.draft;
+      if (!mounted.current || rewritten === undefined) return;
+      if (textareaRef.current) textareaRef.current.value = rewritten;
       setAdjustCount((count) => count + 1);
       setInstruction("");
     } catch {

@@ -1,7 +1,6 @@
 // The permission notice and the error panel, and the round badge they share with the update screen.
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../bridge";
 import { AlertIcon, MonitorIcon } from "./Icons";
 import { fadeIn, primaryButton, quietButton } from "./styles";
 
@@ -27,10 +26,10 @@ function CloseButton({ onClose }: { onClose: () => void }) {
   );
 }
 
-export function PermissionNotice({ onClose }: { onClose: () => void }) {
+export function PermissionNotice({ onOpenSettings, onClose }: { onOpenSettings: () => Promise<void>; onClose: () => void }) {
   const { t } = useTranslation();
   // The settings page opens outside the window; the notice stays and shows no failure.
-  const openSettings = () => void invoke("open_screen_recording_settings").catch(() => {});
+  const openSettings = () => void onOpenSettings().catch(() => {});
   return (
     <NoticeColumn>
       <CircleBadge tone="amber">

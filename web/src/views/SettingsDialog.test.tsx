@@ -1,4 +1,4 @@
-import "./testing";
+import "../../tests/testing";
 import i18n from "../i18n";
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";

@@ -5,6 +5,7 @@ import { useEffect, useId, useRef, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { changeLanguage, LANGUAGES, shownLanguage } from "../i18n";
 import { ChevronDownIcon, CrossIcon } from "./Icons";
+import { dialogBackdrop, dialogCard } from "./styles";
 
 interface SettingsDialogProps {
   appVersion: string;
@@ -53,17 +54,14 @@ export function SettingsDialog({ appVersion, onClose, onSignOut }: SettingsDialo
   };
 
   return (
-    <div
-      onMouseDown={holdFocus}
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 backdrop-blur-sm animate-[fadeIn_0.15s_ease-out]"
-    >
+    <div onMouseDown={holdFocus} className={dialogBackdrop}>
       <div
         ref={cardRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
         tabIndex={-1}
-        className="w-[90%] max-w-[400px] overflow-hidden rounded-2xl border border-zinc-200 bg-white shadow-dialog outline-none"
+        className={`${dialogCard} overflow-hidden outline-none`}
       >
         <div className="flex items-center justify-between border-b border-zinc-100 bg-zinc-50/50 px-5 py-4">
           <h2 id={titleId} className="text-[15px] font-semibold tracking-tight text-zinc-800">

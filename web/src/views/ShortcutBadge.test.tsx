@@ -1,4 +1,4 @@
-import "./testing";
+import "../../tests/testing";
 import { render, screen } from "@testing-library/react";
 import { describe, expect, test, vi } from "vitest";
 

@@ -3,8 +3,8 @@
 // changes nothing, so a stray Enter never signs anyone in.
 import { useId, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import type { LinkSignIn } from "../flow/useCaptureFlow";
-import { primaryButton, quietButton } from "./styles";
+import type { LinkSignIn } from "../flow/useLinkSignIn";
+import { dialogBackdrop, dialogCard, primaryButton, quietButton } from "./styles";
 
 interface SignInLinkDialogProps {
   linkSignIn: LinkSignIn;
@@ -76,12 +76,12 @@ export function SignInLinkDialog({ linkSignIn, signedIn, onConfirm, onDismiss }:
   }
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 backdrop-blur-sm animate-[fadeIn_0.15s_ease-out]">
+    <div className={dialogBackdrop}>
       <div
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="flex w-[90%] max-w-[400px] flex-col items-center gap-4 rounded-2xl border border-zinc-200 bg-white p-6 text-center shadow-dialog"
+        className={`${dialogCard} flex flex-col items-center gap-4 p-6 text-center`}
       >
         {content}
       </div>

@@ -1,10 +1,10 @@
-import "./testing";
+import "../../tests/testing";
 import "../i18n";
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { installBridgeStandIn, uninstallBridgeStandIn } from "../bridge/standIn";
-import { deferred } from "./testing";
+import { installBridgeStandIn, uninstallBridgeStandIn } from "../../tests/standIn";
+import { deferred } from "../../tests/testing";
 import { SignInView } from "./SignInView";
 
 const auth = vi.hoisted(() => ({ send: vi.fn(), signIn: vi.fn(), verify: vi.fn() }));

@@ -1,34 +1,21 @@
 // Sign-in by a one-time code sent by e-mail: the address first, then the code. The two modes
-// differ in the code type they ask for and in the operation that checks the code.
+// differ here in their texts; the code type and the checking operation are the sign-in module's.
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { authClient } from "../auth/authClient";
-import { setAuthToken } from "../auth/tokenStore";
+import { checkSignInCode, sendSignInCode, type CodeSignInMode } from "../auth/codeSignIn";
 import { openInBrowser } from "../bridge";
 import { SERVICE_BASE_URL } from "../config";
 
-type Mode = "sign-up" | "sign-in";
-
-interface CodeCheck {
-  email: string;
-  otp: string;
-}
-
-// Code type and checking operation belong together: a code asked for as "sign-in" can only be
-// checked by the sign-in operation, one asked for as "email-verification" only by verification.
+// The texts of each mode and the mode its link switches to.
 const MODES = {
   "sign-up": {
     subtitle: "login.signUpSubtitle",
-    codeType: "sign-in",
-    checkCode: (check: CodeCheck) => authClient.signIn.emailOtp(check),
     question: "login.alreadyHaveAccount",
     link: "login.signInLink",
     other: "sign-in",
   },
   "sign-in": {
     subtitle: "login.subtitle",
-    codeType: "email-verification",
-    checkCode: (check: CodeCheck) => authClient.emailOtp.verifyEmail(check),
     question: "login.noAccount",
     link: "login.signUpLink",
     other: "sign-up",
@@ -45,7 +32,7 @@ const openSitePage = (path: string) => void openInBrowser(`${SERVICE_BASE_URL}${
 
 export function SignInView({ onLogin }: { onLogin: () => void }) {
   const { t } = useTranslation();
-  const [mode, setMode] = useState<Mode>("sign-up");
+  const [mode, setMode] = useState<CodeSignInMode>("sign-up");
   const [step, setStep] = useState<"email" | "otp">("email");
   const [email, setEmail] = useState("");
   const [otpCode, setOtpCode] = useState("");
@@ -59,15 +46,9 @@ export function SignInView({ onLogin }: { onLogin: () => void }) {
     if (address === "") return;
     setLoading(true);
     setErrorMessage("");
-    try {
-      const answer = await authClient.emailOtp.sendVerificationOtp({ email: address, type: current.codeType });
-      if (answer.error) setErrorMessage(t("login.failedOtp"));
-      else setStep("otp");
-    } catch {
-      setErrorMessage(t("login.failedOtp"));
-    } finally {
-      setLoading(false);
-    }
+    if (await sendSignInCode(mode, address)) setStep("otp");
+    else setErrorMessage(t("login.failedOtp"));
+    setLoading(false);
   }
 
   async function verifyCode(event: FormEvent) {
@@ -76,22 +57,10 @@ export function SignInView({ onLogin }: { onLogin: () => void }) {
     if (otp === "") return;
     setLoading(true);
     setErrorMessage("");
-    try {
-      const answer = await current.checkCode({ email: email.trim(), otp });
-      if (answer.error) {
-        const refusal = answer.error.message;
-        setErrorMessage(typeof refusal === "string" && refusal !== "" ? refusal : t("login.invalidOtp"));
-        return;
-      }
-      const token: unknown = (answer.data as { token?: unknown } | null | undefined)?.token;
-      // Stored after any token the client took from the answer's header, so the body's prevails.
-      if (typeof token === "string" && token !== "") setAuthToken(token);
-      onLogin();
-    } catch {
-      setErrorMessage(t("login.invalidOtp"));
-    } finally {
-      setLoading(false);
-    }
+    const outcome = await checkSignInCode(mode, { email: email.trim(), otp });
+    if (outcome.accepted) onLogin();
+    else setErrorMessage(outcome.refusal ?? t("login.invalidOtp"));
+    setLoading(false);
   }
 
   function useDifferentEmail() {

@@ -1,9 +1,9 @@
-import "./testing";
+import "../../tests/testing";
 import "../i18n";
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, expect, test } from "vitest";
-import { installBridgeStandIn, uninstallBridgeStandIn } from "../bridge/standIn";
+import { installBridgeStandIn, uninstallBridgeStandIn } from "../../tests/standIn";
 import { UpdateScreen } from "./UpdateScreen";
 
 afterEach(uninstallBridgeStandIn);

@@ -6,6 +6,13 @@ export const primaryButton =
 export const quietButton =
   "cursor-pointer border-none bg-transparent text-[13px] font-medium text-zinc-400 transition-colors hover:text-zinc-600";
 
+/** The dimmed layer over the whole window that a dialog's card sits on, centred. */
+export const dialogBackdrop =
+  "fixed inset-0 z-50 flex items-center justify-center bg-black/20 backdrop-blur-sm animate-[fadeIn_0.15s_ease-out]";
+
+/** A dialog's card: its width, frame and shadow. */
+export const dialogCard = "w-[90%] max-w-[400px] rounded-2xl border border-zinc-200 bg-white shadow-dialog";
+
 /** The light grey box that shows the service's summary above the questions and the draft. */
 export const contextBox = "rounded-xl border border-zinc-200 bg-zinc-50 leading-relaxed text-zinc-600";
 

@@ -1,5 +1,5 @@
 // A stand-in for the shell's command bridge, as a plain script: Chromium page tests add it with
-// page.addInitScript, and the Vitest stand-in (src/bridge/standIn.ts) evaluates the same text.
+// page.addInitScript, and the Vitest stand-in (tests/standIn.ts) evaluates the same text.
 // It installs window.__QUILLORY_IPC__ with the shell's shape and window.__QUILLORY_TEST__ to drive it:
 //   calls                      every invocation so far, as { command, args } (args as JSON would carry them)
 //   setHandler(command, fn)    fn(args) answers the command (its value, or a rejection by throwing);

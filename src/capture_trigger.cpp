@@ -1,4 +1,4 @@
-#include "src/hot_key.h"
+#include "src/capture_trigger.h"
 
 #include "platform/text_recognition.h"
 #include "src/capture.h"

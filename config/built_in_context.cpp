@@ -1,4 +1,4 @@
-#include "config/context.h"
+#include "config/built_in_context.h"
 #include "config/permissions/permissions.h"
 
 #include <glib.h>

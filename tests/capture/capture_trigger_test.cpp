@@ -6,7 +6,7 @@
 #include <fstream>
 
 
-#include "src/hot_key.h"
+#include "src/capture_trigger.h"
 #include "src/run.h"
 #include "tests/capture/capture_harness.h"
 

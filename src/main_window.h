@@ -1,11 +1,11 @@
 #pragma once
 // The one window "main": closing hides it; the tray, a second launch and a capture bring it back.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/app.h"
-#include "shell/tray.h"
 #include "shell/window.h"
 
 namespace quillory_app {
@@ -18,8 +18,6 @@ std::optional<shell::Window> get_main_window(const shell::App& app);
 void show_main_window(const shell::App& app);
 
 void handle_window_event(const shell::Window& window, shell::WindowEvent& event);
-void handle_tray_menu_event(shell::App& app, const shell::TrayMenuEvent& event);
-void handle_tray_icon_event(shell::App& app, const shell::TrayIconEvent& event);
 void handle_second_instance(shell::App& app, std::vector<std::string> arguments, std::string cwd);
 
 }  // namespace quillory_app

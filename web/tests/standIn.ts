@@ -1,5 +1,5 @@
 // The bridge stand-in for Vitest: the very script that Chromium page tests inject, evaluated here.
-import script from "../../tests/page/bridgeStandIn.js?raw";
+import script from "./page/bridgeStandIn.js?raw";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 
