@@ -1,5 +1,9 @@
 #pragma once
 // The handle to the running application: cheap to copy, shared by every thread.
+//
+// The shell's one threading rule: what touches windows, the page or the backend runs on the main
+// thread. Called there, it runs at once; called from any other thread, it is posted to the main
+// thread and runs there later, in the order posted.
 
 #include <functional>
 #include <memory>
@@ -23,7 +27,7 @@ class App {
   std::optional<Window> window(std::string_view label) const;
   std::optional<Webview> webview(std::string_view label) const;
 
-  // Sends the event to every listener of the page; posted to the loop from other threads.
+  // Sends the event to every listener of the page.
   void emit(std::string_view event, Json payload) const;
   // Ends the application with `status` once the event loop handles the request.
   void exit(int status) const;
@@ -32,7 +36,7 @@ class App {
   Runtime& runtime() const;
   Backend& backend() const;
   bool on_main_thread() const;
-  // Runs `task` now on the main thread, or posts it there from any other thread.
+  // Runs `task` by the threading rule above.
   void on_main(std::function<void()> task) const;
 
   // The registered service of type S, or nullptr.

@@ -3,7 +3,6 @@
 // order when the application is built, and may serve page commands "plugin:<name>|<command>".
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +24,8 @@ class Service {
   virtual bool handle(App& app, std::string_view command, const Invocation& invocation);
 };
 
-// System-wide hot keys. The handler runs on the main thread for presses and releases alike, while
-// the service holds the lock of its table; it must not call back into the service.
+// System-wide hot keys. Registered from the start-up hook and delivered by the backend, both on the
+// main thread; the handler runs there for presses and releases alike.
 class GlobalShortcut final : public Service {
  public:
   using Handler = std::function<void(App&, const HotKey&, KeyState)>;
@@ -42,8 +41,7 @@ class GlobalShortcut final : public Service {
  private:
   Handler handler_;
   std::optional<App> app_;
-  mutable std::mutex table_lock_;
-  std::vector<HotKey> table_;
+  std::vector<HotKey> table_;  // main thread only
 };
 
 // Opening things with the system's default application.

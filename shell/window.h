@@ -1,7 +1,6 @@
 #pragma once
-// Windows and web views, addressed by label. Operations asked for on the main thread take effect
-// at once; from any other thread they are posted to the event loop in the order asked, and the
-// caller neither waits nor sees their errors.
+// Windows and web views, addressed by label. Operations follow the threading rule of shell/app.h;
+// a posted one is not waited for and its error is not seen by the caller.
 
 #include <memory>
 #include <string>

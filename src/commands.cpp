@@ -1,7 +1,7 @@
 #include "src/commands.h"
 
 #include "platform/tools.h"
-#include "src/process.h"
+#include "shell/process.h"
 #include "src/vision_ocr.h"
 
 namespace quillory_app {
@@ -9,7 +9,7 @@ namespace quillory_app {
 bool dispatch_command(shell::App& app, const shell::Invocation& invocation) {
   const std::string& name = invocation.command;
   if (name == "open_screen_recording_settings") {
-    (void)process::spawn_detached(platform::kOpenerTool, {kScreenRecordingSettingsLink});
+    (void)shell::spawn_detached(platform::kOpenerTool, {kScreenRecordingSettingsLink});
     invocation.resolve(nullptr);
     return true;
   }

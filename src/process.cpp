@@ -1,7 +1,6 @@
 #include "src/process.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -32,19 +31,17 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 };
 
-// `own_group`: the child leads a process group of its own, so that it can be stopped together
-// with whatever it starts.
-shell::Result<pid_t> start(const std::string& program, const std::vector<std::string>& arguments, bool own_group) {
+// The child leads a process group of its own, so that it can be stopped together with whatever it
+// starts.
+shell::Result<pid_t> start(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  if (own_group) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
@@ -82,24 +79,6 @@ void wait_for_end(pid_t pid, const std::stop_token& stop) {
   ::kill(-pid, SIGKILL);  // whatever of the group is left
 }
 
-void* collect(void* child) {
-  const auto pid = static_cast<pid_t>(reinterpret_cast<std::intptr_t>(child));
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  return nullptr;
-}
-
-// A small detached thread waits for the child, so that it does not stay a zombie.
-void collect_when_it_ends(pid_t pid) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attributes, 64 * 1024);
-  pthread_t thread;
-  (void)pthread_create(&thread, &attributes, collect, reinterpret_cast<void*>(static_cast<std::intptr_t>(pid)));
-  pthread_attr_destroy(&attributes);
-}
-
 }  // namespace
 
 std::string ExitStatus::describe() const {
@@ -118,7 +97,7 @@ std::string os_error_text(int error_number) {
 shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                                        std::stop_token stop) {
   if (stop.stop_requested()) return shell::fail(os_error_text(ECANCELED));
-  auto pid = start(program, arguments, /*own_group=*/true);
+  auto pid = start(program, arguments);
   if (!pid) return pid.error();
   wait_for_end(*pid, stop);
   int status = 0;
@@ -127,13 +106,6 @@ shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::ve
   }
   if (WIFEXITED(status)) return ExitStatus{true, WEXITSTATUS(status), false};
   return ExitStatus{false, WTERMSIG(status), static_cast<bool>(WCOREDUMP(status))};
-}
-
-shell::Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& arguments) {
-  auto pid = start(program, arguments, /*own_group=*/false);
-  if (!pid) return pid.error();
-  collect_when_it_ends(*pid);
-  return {};
 }
 
 }  // namespace quillory_app::process

@@ -29,7 +29,4 @@ std::string os_error_text(int error_number);
 shell::Result<ExitStatus> run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
                                        std::stop_token stop = {});
 
-// Starts `program` without waiting for it; the child is collected when it ends.
-shell::Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& arguments);
-
 }  // namespace quillory_app::process

@@ -1,13 +1,11 @@
 // The rules by which a request on the shell's own scheme becomes a file and a content type.
 
-#include <glib.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include "shell/assets.h"
 #include "shell/assets/content_type.h"
+#include "shell/utf8.h"
 
 namespace shell {
 namespace {
@@ -35,9 +33,7 @@ std::string percent_decode(std::string_view text) {
       bytes.push_back(text[i]);
     }
   }
-  std::unique_ptr<gchar, decltype(&g_free)> valid(
-      g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), &g_free);
-  return std::string(valid.get());
+  return replace_invalid_utf8(bytes);
 }
 
 // The part of the URL after its origin, or the whole text when it names no origin.

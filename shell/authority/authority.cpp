@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -76,9 +75,7 @@ struct Authority::Impl {
   CompiledGrants allowed;
   PathScope fs_scope;
   UrlScope opener_scope;
-  // The shell decides one command at a time under this lock, whichever thread asks.
-  mutable std::mutex deciding;
-};
+};  // never changed after create(), so any thread may decide at once
 
 Authority::Authority(std::unique_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 Authority::Authority(Authority&&) noexcept = default;
@@ -115,7 +112,6 @@ std::optional<std::string> Authority::refusal(std::string_view key, const Caller
   if (!is_local(caller)) return not_allowed(key);
   if (!key.starts_with(kServicePrefix) && !impl_->set.app_permissions) return std::nullopt;
 
-  std::lock_guard lock(impl_->deciding);
   if (impl_->set.denied.contains(std::string(key))) return not_allowed(key);
   const auto grants = impl_->allowed.find(key);
   if (grants == impl_->allowed.end()) return not_allowed(key);

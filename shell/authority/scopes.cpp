@@ -7,6 +7,8 @@
 
 #include <glib.h>
 
+#include "shell/utf8.h"
+
 namespace shell::authority_detail {
 
 namespace fs = std::filesystem;
@@ -19,10 +21,7 @@ constexpr std::string_view kTempVariable = "$TEMP";
 std::string printable(std::string_view text) {
   std::string clean(text);
   std::replace(clean.begin(), clean.end(), '\0', '?');
-  gchar* valid = g_utf8_make_valid(clean.data(), static_cast<gssize>(clean.size()));
-  std::string out(valid);
-  g_free(valid);
-  return out;
+  return replace_invalid_utf8(clean);
 }
 
 // The validator also refuses an embedded NUL, which would cut the text short for C interfaces.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/authority/service_commands.h"
+#include "shell/core/service_commands.h"
 #include "shell/backend.h"
 
 namespace shell {
@@ -21,7 +21,6 @@ Result<void> GlobalShortcut::init(App& app) {
 
 Result<void> GlobalShortcut::register_hot_key(const HotKey& key) {
   if (!app_) return fail("the global-shortcut service is not initialised");
-  std::lock_guard lock(table_lock_);
   if (std::find(table_.begin(), table_.end(), key) != table_.end()) {
     return fail("hot key is already registered");
   }
@@ -31,12 +30,10 @@ Result<void> GlobalShortcut::register_hot_key(const HotKey& key) {
 }
 
 bool GlobalShortcut::is_registered(const HotKey& key) const {
-  std::lock_guard lock(table_lock_);
   return std::find(table_.begin(), table_.end(), key) != table_.end();
 }
 
 void GlobalShortcut::deliver(const HotKey& key, KeyState state) {
-  std::lock_guard lock(table_lock_);
   if (!app_ || std::find(table_.begin(), table_.end(), key) == table_.end()) return;
   if (handler_) handler_(*app_, key, state);
 }

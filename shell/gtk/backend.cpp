@@ -11,15 +11,6 @@
 namespace shell::gtk {
 namespace {
 
-GdkPixbuf* pixbuf_of(const Image& image) {
-  // The pixels live in the program image; the pixbuf copies them so it can own its data.
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                static_cast<int>(image.height), static_cast<int>(image.width) * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
-}
-
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* w = static_cast<DesktopWindow*>(data);
   WindowEvent event(WindowEventKind::CloseRequested);
@@ -83,15 +74,21 @@ void keep_from_starting_a_session_bus() {
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
   if (address != nullptr && *address != '\0') return;
   if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-    gchar* user_bus = g_build_filename(runtime, "bus", nullptr);
-    const bool exists = g_file_test(user_bus, G_FILE_TEST_EXISTS);
-    g_free(user_bus);
-    if (exists) return;
+    const GCharPtr user_bus(g_build_filename(runtime, "bus", nullptr));
+    if (g_file_test(user_bus.get(), G_FILE_TEST_EXISTS)) return;
   }
   g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
 }
 
 }  // namespace
+
+GObjectPtr<GdkPixbuf> pixbuf_of(const Image& image) {
+  // The caller's pixels may not outlive the pixbuf; it copies them so it can own its data.
+  const GBytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                         static_cast<int>(image.width), static_cast<int>(image.height),
+                                                         static_cast<int>(image.width) * 4));
+}
 
 std::unique_ptr<Backend> make_backend(int argc, char** argv, Options options) {
   return std::make_unique<GtkBackend>(argc, argv, std::move(options));
@@ -105,8 +102,8 @@ GtkBackend::GtkBackend(int argc, char** argv, Options options) : options_(std::m
 GtkBackend::~GtkBackend() {
   if (instance_) instance_->stop();
   for (auto& [label, w] : windows_) g_signal_handlers_disconnect_by_data(w->window, w.get());
-  for (GtkStatusIcon* icon : trays_) g_object_unref(icon);
-  if (context_ != nullptr) g_object_unref(context_);
+  trays_.clear();  // the icons before the web context, as always
+  context_.reset();
 }
 
 Result<void> GtkBackend::init(Host& host) {
@@ -190,9 +187,9 @@ std::string GtkBackend::working_directory() const {
 Result<InstanceRole> GtkBackend::acquire_single_instance(std::string_view identifier,
                                                          const std::vector<std::string>& arguments,
                                                          const std::string& cwd) {
-  auto dir = instance_directory();
+  auto dir = single_instance::instance_directory();
   if (!dir) return dir.error();
-  auto listener = InstanceGuard::acquire(*dir / (std::string(identifier) + ".sock"), arguments, cwd,
+  auto listener = single_instance::InstanceGuard::acquire(*dir / (std::string(identifier) + ".sock"), arguments, cwd,
                                          [this](std::vector<std::string> args, std::string from) {
                                            host_->second_launch(std::move(args), std::move(from));
                                          });
@@ -205,8 +202,8 @@ Result<InstanceRole> GtkBackend::acquire_single_instance(std::string_view identi
 // ---- windows ----
 
 WebKitWebContext* GtkBackend::web_context() {
-  if (context_ == nullptr) context_ = make_web_context(*this);
-  return context_;
+  if (!context_) context_ = make_web_context(*this);
+  return context_.get();
 }
 
 Result<void> GtkBackend::create_window(const WindowConfig& config) {
@@ -229,9 +226,7 @@ Result<void> GtkBackend::create_window(const WindowConfig& config) {
   if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   if (config.x && config.y) gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
   if (const auto& icon = host_->context().default_window_icon) {
-    GdkPixbuf* pixbuf = pixbuf_of(*icon);
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
+    gtk_window_set_icon(window, pixbuf_of(*icon).get());
   }
 
   w->view = make_web_view(*this, web_context());

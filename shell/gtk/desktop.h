@@ -16,8 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_backend.h"
-#include "shell/gtk/single_instance.h"
+#include "shell/single_instance/single_instance.h"
 
 namespace shell::gtk {
 
@@ -97,16 +98,19 @@ class GtkBackend final : public Backend {
   mutable std::mutex labels_lock_;
   std::set<std::string, std::less<>> labels_;
 
-  WebKitWebContext* context_ = nullptr;
-  std::vector<GtkStatusIcon*> trays_;
+  GObjectPtr<WebKitWebContext> context_;
+  std::vector<GObjectPtr<GtkStatusIcon>> trays_;
   std::vector<std::unique_ptr<HotKeyGrab>> grabs_;
   bool filter_installed_ = false;
-  std::unique_ptr<InstanceListener> instance_;
+  std::unique_ptr<single_instance::InstanceListener> instance_;
 };
 
+// A pixbuf holding a copy of width x height RGBA pixels (window and tray icons).
+GObjectPtr<GdkPixbuf> pixbuf_of(const Image& image);
+
 // Builders of the parts, one per source file.
-WebKitWebContext* make_web_context(GtkBackend& backend);
+GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend);
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context);
-GtkStatusIcon* make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, std::string& error);
+GObjectPtr<GtkStatusIcon> make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, std::string& error);
 
 }  // namespace shell::gtk

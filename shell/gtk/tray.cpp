@@ -15,7 +15,7 @@ namespace {
 struct Tray {
   GtkBackend* backend;
   std::string id;
-  GtkWidget* menu;
+  GObjectPtr<GtkWidget> menu;  // sunk: the tray holds its menu, which has no parent
   bool menu_on_left_click;
 };
 
@@ -53,7 +53,7 @@ gboolean on_release(GtkStatusIcon* icon, GdkEventButton* click, gpointer data) {
   report_click(icon, click, tray);
   // Opened on the release, so that the menu's grab does not swallow it.
   if (click->button == 1 && tray.menu_on_left_click) {
-    gtk_menu_popup(GTK_MENU(tray.menu), nullptr, nullptr, gtk_status_icon_position_menu, icon, click->button,
+    gtk_menu_popup(GTK_MENU(tray.menu.get()), nullptr, nullptr, gtk_status_icon_position_menu, icon, click->button,
                    click->time);
   }
   return TRUE;
@@ -67,45 +67,38 @@ void on_item(GtkMenuItem* item, gpointer data) {
 
 }  // namespace
 
-GtkStatusIcon* make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, std::string& error) {
+GObjectPtr<GtkStatusIcon> make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, std::string& error) {
   const OwnedImage& image = spec.icon;
   if (image.width == 0 || image.height == 0 || image.rgba.size() != std::size_t{image.width} * image.height * 4) {
     error = "tray icon: the image must be width x height RGBA pixels";
     return nullptr;
   }
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                static_cast<int>(image.height), static_cast<int>(image.width) * 4);
-  g_bytes_unref(bytes);
-  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(pixbuf);
-  g_object_unref(pixbuf);
+  GObjectPtr<GtkStatusIcon> icon(
+      gtk_status_icon_new_from_pixbuf(pixbuf_of(Image{image.rgba, image.width, image.height}).get()));
 
-  auto* tray = new Tray{&backend, spec.id, gtk_menu_new(), spec.menu_on_left_click};
-  g_object_ref_sink(tray->menu);
+  auto* tray = new Tray{&backend, spec.id, GObjectPtr<GtkWidget>(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))),
+                        spec.menu_on_left_click};
   for (const auto& entry : spec.menu.items) {
     GtkWidget* item = gtk_menu_item_new_with_label(entry.text.c_str());
     gtk_widget_set_sensitive(item, entry.enabled);
     g_object_set_data_full(G_OBJECT(item), "quillory-id", g_strdup(entry.id.c_str()), g_free);
     g_signal_connect(item, "activate", G_CALLBACK(on_item), tray);
-    gtk_menu_shell_append(GTK_MENU_SHELL(tray->menu), item);
+    gtk_menu_shell_append(GTK_MENU_SHELL(tray->menu.get()), item);  // the menu sinks the item
   }
-  gtk_widget_show_all(tray->menu);
-  g_object_set_data_full(G_OBJECT(icon), "quillory-tray", tray, [](gpointer data) {
-    auto* t = static_cast<Tray*>(data);
-    g_object_unref(t->menu);
-    delete t;
-  });
-  g_signal_connect(icon, "button-press-event", G_CALLBACK(on_press), tray);
-  g_signal_connect(icon, "button-release-event", G_CALLBACK(on_release), tray);
-  gtk_status_icon_set_visible(icon, TRUE);
+  gtk_widget_show_all(tray->menu.get());
+  g_object_set_data_full(G_OBJECT(icon.get()), "quillory-tray", tray,
+                         [](gpointer data) { delete static_cast<Tray*>(data); });
+  g_signal_connect(icon.get(), "button-press-event", G_CALLBACK(on_press), tray);
+  g_signal_connect(icon.get(), "button-release-event", G_CALLBACK(on_release), tray);
+  gtk_status_icon_set_visible(icon.get(), TRUE);
   return icon;
 }
 
 Result<void> GtkBackend::create_tray(const TrayIconSpec& spec) {
   std::string error;
-  GtkStatusIcon* icon = make_status_icon(*this, spec, error);
-  if (icon == nullptr) return fail(error);
-  trays_.push_back(icon);
+  GObjectPtr<GtkStatusIcon> icon = make_status_icon(*this, spec, error);
+  if (!icon) return fail(error);
+  trays_.push_back(std::move(icon));
   return {};
 }
 

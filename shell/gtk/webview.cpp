@@ -6,8 +6,9 @@
 
 #include <iostream>
 
-#include "shell/gtk/bridge.h"
+#include "shell/bridge/wire.h"
 #include "shell/gtk/desktop.h"
+#include "shell/gtk/page_scripts.h"
 #include "shell/assets.h"
 #include "shell/origin.h"
 
@@ -21,9 +22,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const AssetProvider& assets = *backend->host().context().assets;
   const AssetResponse served = serve(webkit_uri_scheme_request_get_uri(request), assets, kAppOrigin);
 
-  GBytes* body = g_bytes_new(served.body.data(), served.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(served.body.size()));
+  const GBytesPtr body(g_bytes_new(served.body.data(), served.body.size()));
+  const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
+  const GObjectPtr<WebKitURISchemeResponse> owned_response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(served.body.size())));
+  WebKitURISchemeResponse* response = owned_response.get();
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(served.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : served.headers) {
@@ -34,13 +37,10 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
 }
 
 // The locale's languages as web language tags ("de_CH.UTF-8" -> "de-CH"); English for "C".
-GStrv preferred_languages() {
+GStrvPtr preferred_languages() {
   GPtrArray* tags = g_ptr_array_new();
   for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) {
     const std::string locale(*name);
@@ -51,7 +51,7 @@ GStrv preferred_languages() {
   }
   if (tags->len == 0) g_ptr_array_add(tags, g_strdup("en-US"));
   g_ptr_array_add(tags, nullptr);
-  return reinterpret_cast<GStrv>(g_ptr_array_free(tags, FALSE));
+  return GStrvPtr(reinterpret_cast<GStrv>(g_ptr_array_free(tags, FALSE)));
 }
 
 // ---- navigation ----
@@ -121,10 +121,11 @@ class PendingReply {
     JSCContext* context = context_;
     WebKitScriptMessageReply* reply = reply_;
     std::string text = bridge::reply(id_, ok, value);
+    // The task owns the two references from here on; it has to stay copyable, so they are
+    // given back by hand once the answer is made.
     auto send = [context, reply, text = std::move(text)] {
-      JSCValue* result = jsc_value_new_string(context, text.c_str());
-      webkit_script_message_reply_return_value(reply, result);
-      g_object_unref(result);
+      const GObjectPtr<JSCValue> result(jsc_value_new_string(context, text.c_str()));
+      webkit_script_message_reply_return_value(reply, result.get());
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     };
@@ -145,9 +146,9 @@ class PendingReply {
 
 void answer_now(JSCValue* message, WebKitScriptMessageReply* reply, std::optional<std::uint64_t> id,
                 const std::string& error) {
-  JSCValue* result = jsc_value_new_string(jsc_value_get_context(message), bridge::reply(id, false, error).c_str());
-  webkit_script_message_reply_return_value(reply, result);
-  g_object_unref(result);
+  const GObjectPtr<JSCValue> result(
+      jsc_value_new_string(jsc_value_get_context(message), bridge::reply(id, false, error).c_str()));
+  webkit_script_message_reply_return_value(reply, result.get());
 }
 
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -165,9 +166,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     answer_now(message, reply, std::nullopt, "bridge message must be a string");
     return TRUE;
   }
-  gchar* raw = jsc_value_to_string(message);
-  const std::string text(raw);
-  g_free(raw);
+  const std::string text(GCharPtr(jsc_value_to_string(message)).get());
   auto request = bridge::parse_request(text);
   if (!request) {
     answer_now(message, reply, bridge::call_id(text), request.error().message);
@@ -183,29 +182,27 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 
 void add_script(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
                 const char* world) {
-  static const gchar* const own_pages[] = {"quillory-app://localhost/*", nullptr};
+  static const std::string own_pattern = std::string(kAppOrigin) + "/*";
+  static const gchar* const own_pages[] = {own_pattern.c_str(), nullptr};
   const gchar* const* allow = frames == WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES ? nullptr : own_pages;
-  WebKitUserScript* script =
+  const GOwned<WebKitUserScript, webkit_user_script_unref> script(
       world == nullptr
           ? webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr)
           : webkit_user_script_new_for_world(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow,
-                                             nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+                                             nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 }  // namespace
 
-WebKitWebContext* make_web_context(GtkBackend& backend) {
+GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend) {
   // Local storage (the session token, the language) lives here and must survive restarts.
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), "quillory", "webview", nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), "quillory", "webview", nullptr);
-  WebKitWebsiteDataManager* data =
-      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+  const GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "quillory", "webview", nullptr));
+  const GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "quillory", "webview", nullptr));
+  const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+  GObjectPtr<WebKitWebContext> owned_context(webkit_web_context_new_with_website_data_manager(data.get()));
+  WebKitWebContext* context = owned_context.get();
 
   const std::string scheme(kAppScheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request, &backend, nullptr);
@@ -215,29 +212,27 @@ WebKitWebContext* make_web_context(GtkBackend& backend) {
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
-  GStrv languages = preferred_languages();
-  webkit_web_context_set_preferred_languages(context, languages);
-  g_strfreev(languages);
-  return context;
+  webkit_web_context_set_preferred_languages(context, preferred_languages().get());
+  return owned_context;
 }
 
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_script(content, bridge::kPlatformScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
-  add_script(content, bridge::kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, bridge::kBridgeWorld);
-  add_script(content, bridge::kPageTransportScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
+  const GObjectPtr<WebKitUserContentManager> owned_content(webkit_user_content_manager_new());
+  WebKitUserContentManager* content = owned_content.get();
+  add_script(content, kPlatformScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  add_script(content, kRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kBridgeWorld);
+  add_script(content, kPageTransportScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   for (const auto& extra : backend.options().page_scripts) {
     add_script(content, extra.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
   }
   // Only the isolated world can post to the handler: a frame of another origin never sees it.
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::kHandlerName,
-                                                                         bridge::kBridgeWorld);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName,
+                                                                         kBridgeWorld);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, nullptr));
-  g_object_unref(content);
   g_object_set_data(G_OBJECT(view), "quillory-backend", &backend);
-  const std::string signal = std::string("script-message-with-reply-received::") + bridge::kHandlerName;
+  const std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_bridge_message), view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);

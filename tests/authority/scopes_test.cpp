@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/permissions/permissions.h"
-#include "shell/authority/service_commands.h"
+#include "shell/core/service_commands.h"
 #include "tests/authority/fixtures.h"
 
 namespace {

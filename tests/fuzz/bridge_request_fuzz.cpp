@@ -14,14 +14,14 @@
 
 #include "platform/testing/fake_system.h"
 #include "platform/testing/fake_text_recognizer.h"
-#include "shell/gtk/bridge.h"
+#include "shell/bridge/wire.h"
 #include "shell/testing/testing_backend.h"
 #include "src/run.h"
 #include "tests/fuzz/harness.h"
 
 namespace {
 
-namespace bridge = shell::gtk::bridge;
+namespace bridge = shell::bridge;
 using shell::Json;
 using shell::testing::TestingBackend;
 

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <string>
 
-#include "shell/gtk/bridge.h"
+#include "shell/bridge/wire.h"
 #include "tests/fuzz/harness.h"
 
 namespace {
 
 using shell::Json;
-namespace bridge = shell::gtk::bridge;
+namespace bridge = shell::bridge;
 
 // Payloads are the program's own values: nested far less deeply than the bridge lets a page nest.
 constexpr int kMaxDepth = 32;

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "shell/gtk/single_instance.h"
+#include "shell/single_instance/single_instance.h"
 #include "tests/fuzz/harness.h"
 
 namespace {
 
-using shell::gtk::decode_launch;
+using shell::single_instance::decode_launch;
 
 bool incomplete(std::string_view bytes) {
   const auto decoded = decode_launch(bytes);
@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!decoded->has_value()) {
-    fuzz::require(bytes.size() <= shell::gtk::kMaxLaunchBytes, "an oversized message is still awaited");
+    fuzz::require(bytes.size() <= shell::single_instance::kMaxLaunchBytes, "an oversized message is still awaited");
     return 0;
   }
-  const shell::gtk::Launch& launch = **decoded;
-  fuzz::require(shell::gtk::encode_launch(launch.arguments, launch.cwd) == bytes,
+  const shell::single_instance::Launch& launch = **decoded;
+  fuzz::require(shell::single_instance::encode_launch(launch.arguments, launch.cwd) == bytes,
                 "the decoded launch encodes to other bytes");
   // The listener decodes after every read: the pieces of a whole message must all wait for more.
   for (std::size_t cut : {std::size_t{0}, size / 3, size / 2, size - 1})

@@ -1,7 +1,7 @@
 #pragma once
 // The two service commands that the global scopes guard: "plugin:fs|read_file" and
-// "plugin:opener|open_url". The core's services call them with the invocation's arguments once
-// the authority has let the command through.
+// "plugin:opener|open_url". The fs and opener services call them with the invocation's arguments
+// once the authority has let the command through; the authority admits, these do the I/O.
 
 #include <nlohmann/json.hpp>
 

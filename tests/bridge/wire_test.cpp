@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/gtk/bridge.h"
+#include "shell/bridge/wire.h"
 
-namespace shell::gtk::bridge {
+namespace shell::bridge {
 namespace {
 
 // A call of "echo" whose message nests arrays and objects `levels` deep in all.
@@ -104,4 +104,4 @@ TEST(BridgeEvent, ScriptCarriesTheMessageAsASafeLiteral) {
 }
 
 }  // namespace
-}  // namespace shell::gtk::bridge
+}  // namespace shell::bridge

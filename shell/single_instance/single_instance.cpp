@@ -1,4 +1,4 @@
-#include "shell/gtk/single_instance.h"
+#include "shell/single_instance/single_instance.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace shell::gtk {
+namespace shell::single_instance {
 namespace {
 
 constexpr std::string_view kMagic = "QLI1";
@@ -326,4 +326,4 @@ Result<std::unique_ptr<InstanceListener>> InstanceGuard::acquire(const std::file
   return std::unique_ptr<InstanceListener>(new InstanceListener(*fd, path, std::move(handler)));
 }
 
-}  // namespace shell::gtk
+}  // namespace shell::single_instance

@@ -1,6 +1,6 @@
 #pragma once
 // The command bridge's wire rules, free of any toolkit: what a page message must look like, which
-// pages may send one, and the scripts that carry invocations and events between page and shell.
+// pages may send one, and the texts that carry answers and events back to the page.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,17 +11,13 @@
 #include "shell/json.h"
 #include "shell/result.h"
 
-namespace shell::gtk::bridge {
+namespace shell::bridge {
 
 // A message larger than this is answered with an error and never parsed.
 inline constexpr std::size_t kMaxMessageBytes = 1 << 20;
 // Arrays and objects nested deeper than this are refused while parsing: writing such a value out
 // again (an answer, an event's payload) would need a level of stack for each.
 inline constexpr int kMaxNesting = 128;
-
-// The script message handler's name and the isolated world it lives in.
-inline constexpr const char* kHandlerName = "quillory";
-inline constexpr const char* kBridgeWorld = "quillory-bridge";
 
 // One invocation as the page sent it: "<call id>\n<JSON {cmd, args}>".
 struct Request {
@@ -48,13 +44,4 @@ std::string event_script(std::uint32_t handler, const Json& message);
 // JSON text that is also a safe JavaScript literal: ASCII only, invalid UTF-8 replaced.
 std::string to_script_literal(const Json& value);
 
-// Injected into own-scheme top-level pages before any page script, in the page's main world:
-// defines window.__QUILLORY_IPC__.
-extern const char* const kPageTransportScript;
-// Injected into the same pages in the isolated bridge world: relays requests to the handler and
-// answers back through the shared DOM.
-extern const char* const kRelayScript;
-// Injected into every frame: the page sees the macOS platform string.
-extern const char* const kPlatformScript;
-
-}  // namespace shell::gtk::bridge
+}  // namespace shell::bridge

@@ -14,7 +14,7 @@
 #include "shell/private_dir.h"
 #include "shell/result.h"
 
-namespace shell::gtk {
+namespace shell::single_instance {
 
 // Every later launch, in the order they connect; called on the listener's thread.
 using LaunchHandler = std::function<void(std::vector<std::string> arguments, std::string cwd)>;
@@ -60,4 +60,4 @@ Result<std::optional<Launch>> decode_launch(std::string_view bytes);
 
 inline constexpr std::size_t kMaxLaunchBytes = 1 << 20;
 
-}  // namespace shell::gtk
+}  // namespace shell::single_instance

@@ -1,4 +1,4 @@
-#include "shell/authority/service_commands.h"
+#include "shell/core/service_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <glib.h>
-
 #include "shell/invocation.h"
+#include "shell/process.h"
 
 namespace shell {
 
@@ -70,13 +69,9 @@ Result<nlohmann::json> opener_open_url(const Authority& authority, const nlohman
   auto admitted = authority.admit_url(*url);
   if (!admitted) return admitted.error();
 
-  // No shell: the link is one argument. GLib reaps the child itself, so nothing waits for it.
-  gchar* argv[] = {const_cast<gchar*>("xdg-open"), url->data(), nullptr};
-  GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
-    std::string message = std::string("failed to open url: ") + error->message;
-    g_error_free(error);
-    return fail(std::move(message));
+  // The link is one argument, untouched by any shell.
+  if (auto started = spawn_detached("xdg-open", {*url}); !started) {
+    return fail("failed to open url: " + started.error().message);
   }
   return nlohmann::json(nullptr);
 }

@@ -15,9 +15,9 @@
 #include <stop_token>
 #include <thread>
 
-#include "shell/gtk/single_instance.h"
+#include "shell/single_instance/single_instance.h"
 
-namespace shell::gtk {
+namespace shell::single_instance {
 namespace {
 
 namespace fs = std::filesystem;
@@ -256,4 +256,4 @@ TEST(InstanceDirectory, IsPrivateToTheUser) {
 }
 
 }  // namespace
-}  // namespace shell::gtk
+}  // namespace shell::single_instance
