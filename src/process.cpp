@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shell/descriptor.h"
+
 extern char** environ;
 
 namespace quillory_app::process {
@@ -19,17 +21,6 @@ namespace {
 
 // How long a stopped program has to end before it is killed.
 constexpr int kStopGraceMs = 2000;
-
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-  int fd;
-  explicit Descriptor(int f) : fd(f) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-};
 
 // The child leads a process group of its own, so that it can be stopped together with whatever it
 // starts.
@@ -62,20 +53,20 @@ bool readable(int fd, int timeout_ms) {
 // stays uncollected until then, so its number cannot pass to another process while it is
 // signalled.
 void wait_for_end(pid_t pid, const std::stop_token& stop) {
-  const Descriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));  // glibc's own header lacks C linkage
-  const Descriptor stop_event(::eventfd(0, EFD_CLOEXEC));
-  if (child.fd < 0 || stop_event.fd < 0) return;  // the plain wait that follows still collects it
-  const std::stop_callback on_stop(stop, [fd = stop_event.fd] {
+  const shell::Descriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));  // glibc's own header lacks C linkage
+  const shell::Descriptor stop_event(::eventfd(0, EFD_CLOEXEC));
+  if (child.get() < 0 || stop_event.get() < 0) return;  // the plain wait that follows still collects it
+  const std::stop_callback on_stop(stop, [fd = stop_event.get()] {
     const std::uint64_t one = 1;
     (void)!::write(fd, &one, sizeof one);
   });
-  pollfd fds[2] = {{child.fd, POLLIN, 0}, {stop_event.fd, POLLIN, 0}};
+  pollfd fds[2] = {{child.get(), POLLIN, 0}, {stop_event.get(), POLLIN, 0}};
   while (::poll(fds, 2, -1) < 0) {
     if (errno != EINTR) return;
   }
   if ((fds[0].revents & POLLIN) != 0) return;
   ::kill(-pid, SIGTERM);
-  (void)readable(child.fd, kStopGraceMs);
+  (void)readable(child.get(), kStopGraceMs);
   ::kill(-pid, SIGKILL);  // whatever of the group is left
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "shell/descriptor.h"
+
 namespace platform::tesseract_stand_in {
 namespace {
 
@@ -22,13 +24,6 @@ constexpr int kLineBorder = 6;
 // A line's crop is scaled up twice and declared at this resolution: screen text at one pixel per
 // point is too small for the line models, and Tesseract then rescales nothing itself.
 constexpr int kLineResolution = 300;
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 shell::Error unreadable(const std::string& path, const std::string& reason) {
   return shell::fail("cannot read the image \"" + path + "\": " + reason);
@@ -59,10 +54,10 @@ void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
 
 shell::Result<PixPtr> read_image(const std::string& path) {
   // Without blocking: opening a FIFO for reading would otherwise wait for a writer for good.
-  const FdCloser file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) return unreadable(path, std::strerror(errno));
+  const shell::Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return unreadable(path, std::strerror(errno));
   struct stat info {};
-  if (fstat(file.fd, &info) != 0) return unreadable(path, std::strerror(errno));
+  if (fstat(file.get(), &info) != 0) return unreadable(path, std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return unreadable(path, std::strerror(EISDIR));
   if (!S_ISREG(info.st_mode)) return unreadable(path, "not a regular file");
   if (static_cast<std::uint64_t>(info.st_size) > kMaxImageFileBytes) {
@@ -72,7 +67,7 @@ shell::Result<PixPtr> read_image(const std::string& path) {
   std::vector<l_uint8> data(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
   while (filled < data.size()) {
-    const ssize_t got = ::read(file.fd, data.data() + filled, data.size() - filled);
+    const ssize_t got = ::read(file.get(), data.data() + filled, data.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return unreadable(path, std::strerror(errno));
     if (got == 0) break;  // the file shrank while it was read: decode what is there

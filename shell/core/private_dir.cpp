@@ -12,32 +12,14 @@
 #include <string>
 #include <system_error>
 
+#include "shell/descriptor.h"
+
 namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 Result<Descriptor> open_directory(int at, const fs::path& path, int extra_flags) {
   Descriptor fd(::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/descriptor.h"
 #include "shell/invocation.h"
 #include "shell/process.h"
 
@@ -19,27 +20,20 @@ namespace {
 constexpr const char* kReadFile = "plugin:fs|read_file";
 constexpr const char* kOpenUrl = "plugin:opener|open_url";
 
-struct FileDescriptor {
-  int fd;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // Opens without following a final link (the authority has resolved any link, so one found here
 // was put in place after the check) and without blocking on a pipe put in the file's place.
 Result<std::vector<unsigned char>> read_whole_file(const std::filesystem::path& path) {
   auto failure = [&](const char* reason) { return fail("failed to read file " + path.string() + ": " + reason); };
-  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return failure(std::strerror(errno));
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return failure(std::strerror(errno));
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return failure(std::strerror(errno));
+  if (::fstat(file.get(), &info) != 0) return failure(std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return failure("not a regular file");
 
   std::vector<unsigned char> bytes;
   unsigned char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
     if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/descriptor.h"
+
 namespace shell::single_instance {
 namespace {
 
@@ -82,28 +84,22 @@ class PlaceLock {
  public:
   static Result<PlaceLock> take(const std::filesystem::path& socket_path, std::chrono::milliseconds patience) {
     const std::string path = socket_path.string() + ".lock";
-    PlaceLock lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (lock.fd_ < 0) return fail(system_error("cannot open " + path));
+    PlaceLock lock(Descriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)));
+    if (lock.fd_.get() < 0) return fail(system_error("cannot open " + path));
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(lock.fd_.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) return fail(system_error("cannot lock " + path));
       if (std::chrono::steady_clock::now() >= deadline) return fail("another launch keeps holding " + path);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return lock;
   }
-  PlaceLock(PlaceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  PlaceLock& operator=(PlaceLock&&) = delete;
-  ~PlaceLock() { release(); }
 
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  void release() { fd_ = Descriptor(); }
 
  private:
-  explicit PlaceLock(int fd) : fd_(fd) {}
-  int fd_;
+  explicit PlaceLock(Descriptor fd) : fd_(std::move(fd)) {}
+  Descriptor fd_;
 };
 
 // A connection to the instance listening at `path`, or nothing when none listens there.
