@@ -59,11 +59,20 @@ int connect_raw(const fs::path& path) {
   return fd;
 }
 
-TEST(SingleInstance, LaterLaunchesHandOverTheirArgumentsInOrder) {
+// A folder for the socket, and what the first launch's listener hands on.
+class SingleInstance : public ::testing::Test {
+ protected:
+  Result<std::unique_ptr<InstanceListener>> listen_first() {
+    return InstanceGuard::acquire(socket, {}, "/", launches.handler());
+  }
+
   TempDir dir;
   const fs::path socket = dir.path() / "app.sock";
   Launches launches;
-  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+};
+
+TEST_F(SingleInstance, LaterLaunchesHandOverTheirArgumentsInOrder) {
+  auto first = listen_first();
   ASSERT_TRUE(first.ok()) << first.error().message;
   ASSERT_NE(*first, nullptr);
 
@@ -80,9 +89,7 @@ TEST(SingleInstance, LaterLaunchesHandOverTheirArgumentsInOrder) {
   EXPECT_EQ(launches.seen[2].cwd, "/home/someone");
 }
 
-TEST(SingleInstance, AStaleSocketOfAKilledInstanceIsTakenOver) {
-  TempDir dir;
-  const fs::path socket = dir.path() / "app.sock";
+TEST_F(SingleInstance, AStaleSocketOfAKilledInstanceIsTakenOver) {
   {
     // Bound and never listened on: what a killed instance leaves behind.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -92,19 +99,15 @@ TEST(SingleInstance, AStaleSocketOfAKilledInstanceIsTakenOver) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
   }
-  Launches launches;
-  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+  auto first = listen_first();
   ASSERT_TRUE(first.ok()) << first.error().message;
   EXPECT_NE(*first, nullptr);
   (*first)->stop();
   EXPECT_FALSE(fs::exists(socket)) << "a stopped instance removes its socket";
 }
 
-TEST(SingleInstance, MalformedAndHalfSentMessagesDoNotStopTheListener) {
-  TempDir dir;
-  const fs::path socket = dir.path() / "app.sock";
-  Launches launches;
-  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+TEST_F(SingleInstance, MalformedAndHalfSentMessagesDoNotStopTheListener) {
+  auto first = listen_first();
   ASSERT_TRUE(first.ok());
 
   const int garbage = connect_raw(socket);
@@ -123,11 +126,8 @@ TEST(SingleInstance, MalformedAndHalfSentMessagesDoNotStopTheListener) {
   EXPECT_EQ(launches.seen[0].arguments, std::vector<std::string>{"after"});
 }
 
-TEST(SingleInstance, ATricklingClientHoldsUpNoOtherLaunchAndIsDroppedAtItsDeadline) {
-  TempDir dir;
-  const fs::path socket = dir.path() / "app.sock";
-  Launches launches;
-  auto first = InstanceGuard::acquire(socket, {}, "/", launches.handler());
+TEST_F(SingleInstance, ATricklingClientHoldsUpNoOtherLaunchAndIsDroppedAtItsDeadline) {
+  auto first = listen_first();
   ASSERT_TRUE(first.ok());
 
   // A byte at a time, far below any per-read timeout, of a message it never finishes.
@@ -159,13 +159,13 @@ TEST(SingleInstance, ATricklingClientHoldsUpNoOtherLaunchAndIsDroppedAtItsDeadli
   EXPECT_EQ(launches.seen[0].arguments, std::vector<std::string>{"quillory://auth/callback?token=t"});
 }
 
-TEST(SingleInstance, FirstLaunchesAtTheSameMomentLeaveExactlyOneListening) {
+TEST_F(SingleInstance, FirstLaunchesAtTheSameMomentLeaveExactlyOneListening) {
   constexpr int kRounds = 20;
   constexpr int kLaunches = 8;
   for (int round = 0; round < kRounds; ++round) {
-    TempDir dir;
-    const fs::path socket = dir.path() / "app.sock";
-    Launches launches;
+    TempDir round_dir;
+    const fs::path round_socket = round_dir.path() / "app.sock";
+    Launches round_launches;
     std::vector<std::unique_ptr<InstanceListener>> listening(kLaunches);
     std::vector<std::string> errors(kLaunches);
     std::atomic<int> ready{0};
@@ -175,7 +175,7 @@ TEST(SingleInstance, FirstLaunchesAtTheSameMomentLeaveExactlyOneListening) {
         starts.emplace_back([&, i] {
           ++ready;
           while (ready < kLaunches) std::this_thread::yield();
-          auto got = InstanceGuard::acquire(socket, {std::to_string(i)}, "/", launches.handler());
+          auto got = InstanceGuard::acquire(round_socket, {std::to_string(i)}, "/", round_launches.handler());
           if (got) {
             listening[i] = std::move(*got);
           } else {
@@ -188,11 +188,11 @@ TEST(SingleInstance, FirstLaunchesAtTheSameMomentLeaveExactlyOneListening) {
     ASSERT_EQ(primaries, 1) << "round " << round;
     for (const auto& error : errors) EXPECT_EQ(error, "") << "round " << round;
     {
-      std::lock_guard guard(launches.lock);
-      EXPECT_EQ(launches.seen.size(), static_cast<std::size_t>(kLaunches - 1)) << "round " << round;
+      std::lock_guard guard(round_launches.lock);
+      EXPECT_EQ(round_launches.seen.size(), static_cast<std::size_t>(kLaunches - 1)) << "round " << round;
     }
     // The one listener's socket is still in place.
-    auto later = InstanceGuard::acquire(socket, {"later"}, "/", LaunchHandler());
+    auto later = InstanceGuard::acquire(round_socket, {"later"}, "/", LaunchHandler());
     ASSERT_TRUE(later.ok()) << later.error().message;
     EXPECT_EQ(*later, nullptr);
   }
