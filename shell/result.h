@@ -2,7 +2,10 @@
 // A small result type: a value or an error text. The shell and the program report by result
 // values, never by exceptions.
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -51,5 +54,8 @@ class [[nodiscard]] Result<void> {
 };
 
 inline Error fail(std::string message) { return Error{std::move(message)}; }
+
+// What failed, then the system's reason for the last failed call: "cannot open x: Permission denied".
+inline std::string system_error(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
 }  // namespace shell

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,10 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-Result<Descriptor> open_directory(int at, const fs::path& path, int extra_flags) {
-  Descriptor fd(::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extra_flags));
+Result<Descriptor> open_directory(const fs::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) return fail(system_error("cannot open " + path.string() + " as a directory"));
   return fd;
 }
@@ -38,7 +35,7 @@ struct Base {
 std::optional<Base> runtime_base() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime == nullptr || runtime[0] != '/') return std::nullopt;
-  auto fd = open_directory(AT_FDCWD, runtime, 0);
+  auto fd = open_directory(runtime);
   if (!fd) return std::nullopt;
   struct stat info {};
   if (::fstat(fd->get(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return std::nullopt;
@@ -65,7 +62,7 @@ Result<Base> cache_base() {
   if (!folder) return folder.error();
   std::error_code ignored;
   fs::create_directories(*folder, ignored);
-  auto fd = open_directory(AT_FDCWD, *folder, 0);
+  auto fd = open_directory(*folder);
   if (!fd) return fd.error();
   struct stat info {};
   if (::fstat(fd->get(), &info) != 0) return fail(system_error("cannot inspect " + folder->string()));

@@ -102,8 +102,6 @@ GtkBackend::GtkBackend(int argc, char** argv, Options options) : options_(std::m
 GtkBackend::~GtkBackend() {
   if (instance_) instance_->stop();
   for (auto& [label, w] : windows_) g_signal_handlers_disconnect_by_data(w->window, w.get());
-  trays_.clear();  // the icons before the web context, as always
-  context_.reset();
 }
 
 Result<void> GtkBackend::init(Host& host) {

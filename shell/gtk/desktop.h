@@ -99,6 +99,7 @@ class GtkBackend final : public Backend {
   std::set<std::string, std::less<>> labels_;
 
   GObjectPtr<WebKitWebContext> context_;
+  // Declared after the web context, so that the icons go before it.
   std::vector<GObjectPtr<GtkStatusIcon>> trays_;
   std::vector<std::unique_ptr<HotKeyGrab>> grabs_;
   bool filter_installed_ = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shell/descriptor.h"
+#include "shell/private_dir.h"
 
 namespace shell::single_instance {
 namespace {
@@ -34,8 +35,6 @@ constexpr int kAckTimeoutMs = 10000;
 // How long a launch waits while another one takes or leaves the socket's place.
 constexpr auto kPlaceLockWait = std::chrono::seconds(10);
 constexpr auto kPlaceLockWaitAtStop = std::chrono::seconds(1);
-
-std::string system_error(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
 void put_u32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));

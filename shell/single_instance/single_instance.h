@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/private_dir.h"
 #include "shell/result.h"
 
 namespace shell::single_instance {

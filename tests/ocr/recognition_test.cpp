@@ -96,7 +96,9 @@ TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
     EXPECT_GT(boxes[i].right - boxes[i].left, 120) << i;
     EXPECT_GT(boxes[i].bottom - boxes[i].top, 14) << i;
     EXPECT_LT(boxes[i].bottom - boxes[i].top, 45) << i;
-    if (i > 0) EXPECT_GE(boxes[i].top + 6, boxes[i - 1].bottom) << i;
+    if (i > 0) {
+      EXPECT_GE(boxes[i].top + 6, boxes[i - 1].bottom) << i;
+    }
   }
   // Of another size, right after: a detector that kept the first size's shapes finds nothing.
   const fs::path wide = render("wide_line_for_the_detector", "A much wider line than the three before it", kLatinFont);
