@@ -70,7 +70,6 @@ const SIGN_IN_LINK = "quillory://auth/callback";
  * carries no (or an empty) `token`. Throws when the URL cannot be parsed.
  */
 export function readSignInLinkToken(url: string): string | undefined {
-  const queryOrFragment = url.search(/[?#]/);
-  if ((queryOrFragment < 0 ? url : url.slice(0, queryOrFragment)) !== SIGN_IN_LINK) return undefined;
+  if (url.split(/[?#]/, 1)[0] !== SIGN_IN_LINK) return undefined;
   return new URL(url).searchParams.get("token") || undefined;
 }

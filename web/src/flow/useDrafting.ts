@@ -66,26 +66,20 @@ export function useDrafting({ state, dispatch, generations, requireUpdate, signO
     [dispatch, generations, requireUpdate, signOut],
   );
 
-  const answerQuestions = (answers: string[], extraContext?: string) => {
+  // Answered or skipped, the questions lead to the next request of the same text, in the round
+  // they were asked in unless told otherwise.
+  const continueAfterQuestions = (next: Pick<DraftRequest, "answers" | "round" | "extraContext">) => {
     if (state.phase !== "needs_clarification") return;
     void generateDraft({
       text: state.ocrText,
-      answers,
       outputLanguage: state.detectedLanguage,
-      round: state.round,
-      extraContext,
+      ...next,
+      round: next.round ?? state.round,
     });
   };
-  const skipQuestions = (extraContext?: string) => {
-    if (state.phase !== "needs_clarification") return;
-    void generateDraft({
-      text: state.ocrText,
-      answers: [SKIPPED_ANSWER],
-      outputLanguage: state.detectedLanguage,
-      round: SKIP_ROUND,
-      extraContext,
-    });
-  };
+  const answerQuestions = (answers: string[], extraContext?: string) => continueAfterQuestions({ answers, extraContext });
+  const skipQuestions = (extraContext?: string) =>
+    continueAfterQuestions({ answers: [SKIPPED_ANSWER], round: SKIP_ROUND, extraContext });
 
   const copyDraftToClipboard = useCallback(
     // The write starts before any await: the web view allows it only within the click.

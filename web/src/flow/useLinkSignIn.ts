@@ -1,8 +1,9 @@
 // Sign-in links: their check with the service and the user's confirmation.
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import { isHeaderSafeToken } from "../auth/tokenStore";
 import { lookUpSessionToken, readSignInLinkToken, type TokenOwner } from "../auth/authClient";
 import { onOpenedUrls, type Unlisten } from "../bridge";
+import { useGenerations } from "./generations";
 
 /**
  * What the window shows about the newest sign-in link: its check with the service, the question
@@ -18,10 +19,10 @@ export type LinkSignIn =
 export function useLinkSignIn(signInWithToken: (token: string) => void) {
   const [linkSignIn, setLinkSignIn] = useState<LinkSignIn>();
   // A newer link, or closing the card, makes the check of an older link moot.
-  const linkAttempt = useRef(0);
+  const attempts = useGenerations();
 
   const offerLinkSignIn = useCallback(async (token: string) => {
-    const attempt = ++linkAttempt.current;
+    const isCurrent = attempts.start();
     if (!isHeaderSafeToken(token)) {
       setLinkSignIn({ step: "refused", reason: "invalid" });
       return;
@@ -32,12 +33,12 @@ export function useLinkSignIn(signInWithToken: (token: string) => void) {
       owner = await lookUpSessionToken(token);
     } catch (error) {
       console.error("Failed to check the sign-in link:", error);
-      if (linkAttempt.current === attempt) setLinkSignIn({ step: "refused", reason: "unchecked" });
+      if (isCurrent()) setLinkSignIn({ step: "refused", reason: "unchecked" });
       return;
     }
-    if (linkAttempt.current !== attempt) return;
+    if (!isCurrent()) return;
     setLinkSignIn(owner.valid ? { step: "confirm", token, email: owner.email } : { step: "refused", reason: "invalid" });
-  }, []);
+  }, [attempts]);
 
   // Of several sign-in links in one list the last one counts.
   const handleOpenedUrls = useCallback(
@@ -66,9 +67,9 @@ export function useLinkSignIn(signInWithToken: (token: string) => void) {
   );
 
   const dismissLinkSignIn = useCallback(() => {
-    linkAttempt.current++;
+    attempts.start();
     setLinkSignIn(undefined);
-  }, []);
+  }, [attempts]);
 
   const confirmLinkSignIn = () => {
     if (linkSignIn?.step !== "confirm") return;

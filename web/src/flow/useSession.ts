@@ -39,8 +39,8 @@ export function useSession(onChange: () => void, requireUpdate: (minimumVersion:
 
   /** Asks the service whether the stored token still holds, when one is stored. */
   const probeStoredSession = useCallback(() => {
-    if (!hasAuthToken()) return;
     const probedToken = getAuthToken();
+    if (!probedToken) return;
     rpcClient.subscription.get.query().catch((error: unknown) => {
       const condition = readCondition(error);
       if (condition?.word === "CLIENT_VERSION_TOO_OLD") requireUpdate(condition.value);
