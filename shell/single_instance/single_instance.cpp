@@ -102,35 +102,29 @@ class PlaceLock {
 };
 
 // A connection to the instance listening at `path`, or nothing when none listens there.
-std::optional<int> connect_to(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
+std::optional<Descriptor> connect_to(const std::filesystem::path& path) {
+  Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return std::nullopt;
   const sockaddr_un addr = address_of(path);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return std::nullopt;
   return fd;
 }
 
 // Sends this launch over a connection to the running instance and waits for its acknowledgement.
-Result<void> hand_over(int fd, const std::string& message) {
+Result<void> hand_over(Descriptor connection, const std::string& message) {
+  const int fd = connection.get();
   char ack = 0;
   const bool acknowledged = send_all(fd, message) && wait_readable(fd, kAckTimeoutMs) && ::recv(fd, &ack, 1, 0) == 1 &&
                             ack == kAck;
-  ::close(fd);
   if (!acknowledged) return fail("the running instance did not acknowledge this launch");
   return {};
 }
 
-Result<int> listen_at(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(system_error("socket"));
+Result<Descriptor> listen_at(const std::filesystem::path& path) {
+  Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return fail(system_error("socket"));
   const sockaddr_un addr = address_of(path);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kBacklog) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), kBacklog) != 0) {
     return fail(system_error("cannot listen at " + path.string()));
   }
   return fd;
@@ -192,12 +186,12 @@ Result<std::optional<Launch>> decode_launch(std::string_view in) {
 struct InstanceListener::Impl {
   // One later launch being read.
   struct Client {
-    int fd;
+    Descriptor fd;
     std::string bytes;
     std::chrono::steady_clock::time_point deadline;
   };
 
-  int fd = -1;
+  Descriptor fd;
   int wake[2] = {-1, -1};
   std::filesystem::path path;
   LaunchHandler handler;
@@ -209,16 +203,12 @@ struct InstanceListener::Impl {
     std::vector<Client> clients;
     for (;;) {
       const auto now = std::chrono::steady_clock::now();
-      std::erase_if(clients, [&](const Client& c) {
-        if (c.deadline > now) return false;
-        ::close(c.fd);
-        return true;
-      });
+      std::erase_if(clients, [&](const Client& c) { return c.deadline <= now; });
 
-      std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {fd, static_cast<short>(clients.size() < kMaxClients ? POLLIN : 0), 0}};
+      std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {fd.get(), static_cast<short>(clients.size() < kMaxClients ? POLLIN : 0), 0}};
       int timeout_ms = -1;
       for (const Client& c : clients) {
-        fds.push_back({c.fd, POLLIN, 0});
+        fds.push_back({c.fd.get(), POLLIN, 0});
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(c.deadline - now).count();
         timeout_ms = timeout_ms < 0 ? static_cast<int>(left) : std::min(timeout_ms, static_cast<int>(left));
       }
@@ -235,22 +225,16 @@ struct InstanceListener::Impl {
       }
       for (std::size_t i = polled; i-- > 0;) {
         if (!done[i]) continue;
-        ::close(clients[i].fd);
         clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
       }
       if ((fds[1].revents & POLLIN) != 0) accept_client(clients);
     }
-    for (const Client& c : clients) ::close(c.fd);
   }
 
   void accept_client(std::vector<Client>& clients) const {
-    const int peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (peer < 0) return;
-    if (!peer_is_same_user(peer)) {
-      ::close(peer);
-      return;
-    }
-    clients.push_back({peer, {}, std::chrono::steady_clock::now() + kClientDeadline});
+    Descriptor peer(::accept4(fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (peer.get() < 0 || !peer_is_same_user(peer.get())) return;
+    clients.push_back({std::move(peer), {}, std::chrono::steady_clock::now() + kClientDeadline});
   }
 
   // Takes what the client has sent; false once it is finished with (its launch handed on and
@@ -259,7 +243,7 @@ struct InstanceListener::Impl {
     char buffer[4096];
     bool ended = false;
     for (;;) {
-      const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+      const ssize_t n = ::recv(client.fd.get(), buffer, sizeof buffer, 0);
       if (n > 0) {
         client.bytes.append(buffer, static_cast<std::size_t>(n));
         if (client.bytes.size() > kMaxLaunchBytes) return false;
@@ -274,14 +258,14 @@ struct InstanceListener::Impl {
     if (!decoded) return false;
     if (!*decoded) return !ended;
     handler(std::move((*decoded)->arguments), std::move((*decoded)->cwd));
-    (void)::send(client.fd, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)::send(client.fd.get(), &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     return false;
   }
 };
 
-InstanceListener::InstanceListener(int fd, std::filesystem::path path, LaunchHandler handler)
+InstanceListener::InstanceListener(Descriptor fd, std::filesystem::path path, LaunchHandler handler)
     : impl_(std::make_unique<Impl>()) {
-  impl_->fd = fd;
+  impl_->fd = std::move(fd);
   impl_->path = std::move(path);
   impl_->handler = std::move(handler);
   if (::pipe2(impl_->wake, O_CLOEXEC) != 0) impl_->wake[0] = impl_->wake[1] = -1;
@@ -296,7 +280,7 @@ void InstanceListener::stop() {
   impl_->thread.join();
   // Under the place lock, so that a launch that is taking the place meanwhile keeps its socket.
   if (auto lock = PlaceLock::take(impl_->path, kPlaceLockWaitAtStop)) ::unlink(impl_->path.c_str());
-  ::close(impl_->fd);
+  impl_->fd = Descriptor();
   ::close(impl_->wake[0]);
   ::close(impl_->wake[1]);
 }
@@ -311,14 +295,14 @@ Result<std::unique_ptr<InstanceListener>> InstanceGuard::acquire(const std::file
   if (!lock) return lock.error();
   if (auto running = connect_to(path)) {
     lock->release();
-    if (auto handed = hand_over(*running, message); !handed) return handed.error();
+    if (auto handed = hand_over(std::move(*running), message); !handed) return handed.error();
     return std::unique_ptr<InstanceListener>();
   }
   // Nobody listens: what is there is the socket of a killed instance, or nothing.
   ::unlink(path.c_str());
   auto fd = listen_at(path);
   if (!fd) return fd.error();
-  return std::unique_ptr<InstanceListener>(new InstanceListener(*fd, path, std::move(handler)));
+  return std::unique_ptr<InstanceListener>(new InstanceListener(std::move(*fd), path, std::move(handler)));
 }
 
 }  // namespace shell::single_instance

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/descriptor.h"
 #include "shell/result.h"
 
 namespace shell::single_instance {
@@ -33,7 +34,7 @@ class InstanceListener {
 
  private:
   friend class InstanceGuard;
-  InstanceListener(int fd, std::filesystem::path path, LaunchHandler handler);
+  InstanceListener(Descriptor fd, std::filesystem::path path, LaunchHandler handler);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
