@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The recognition benchmark: renders the evaluation set (bench/ocr/render.py: eight languages, chats,
-# e-mail panes, forum threads and full screens with a dark sidebar), reads every case with the
-# program's recogniser (warm engines), the tesseract tool with the case's -l and a warm TessBaseAPI,
-# scores them (bench/ocr/score.py), then times the first capture after start-up against later ones
+# e-mail panes, forum threads and full screens with a dark sidebar, and harder screens: dark mode,
+# device scale 2, 12 px mail with a grey quote, emoji, code, low contrast, full-screen webmail and
+# messenger), reads every case with the program's recogniser (warm engines), the tesseract tool with
+# the case's -l and a warm TessBaseAPI, scores them as read and as the page sends them after its
+# normalisation (bench/ocr/score.py, which runs the page's own code with node), then times the first capture after start-up against later ones
 # and the recogniser's memory while busy and once idle.
 #   bench/ocr/run.sh [BUILD_DIR] [RUNS]     KEEP=DIR keeps the rendered set and the readings
 set -euo pipefail

@@ -344,3 +344,173 @@ TEXTS = {
         },
     },
 }
+
+# The harder screens: each a layout of render.py's with texts of its own.
+SCREENS = {
+    "dark_de": {
+        "contact": "Katrin Vogel",
+        "messages": [
+            ("in", "Hast du die Unterlagen für die Steuererklärung schon gefunden?", "21:03"),
+            ("out", "Ja, alles liegt im grünen Ordner auf dem Schreibtisch.", "21:05"),
+            ("in", "Super. Kannst du mir morgen früh die Belege über 450 € schicken?", "21:06"),
+            ("out", "Mache ich gleich nach dem Frühstück, versprochen.", "21:08"),
+            ("in", "Danke dir! Gute Nacht und schlaf gut.", "21:10"),
+        ],
+    },
+    "scale2_en": {
+        "contact": "Marcus Reid",
+        "messages": [
+            ("in", "Did the movers give you a time for Saturday?", "09:14"),
+            ("out", "Between 8 and 10, they said. I'll text when they leave.", "09:16"),
+            ("in", "Perfect. I can take the boxes from the garage first.", "09:17"),
+            ("out", "Thanks, that would help a lot.", "09:19"),
+        ],
+    },
+    "emoji_en": {
+        "contact": "Priya Nair",
+        "messages": [
+            ("in", "Happy birthday 😊 hope you have a wonderful day", "08:02"),
+            ("out", "Thank you so much ❤ that made my morning", "08:10"),
+            ("in", "Coffee ☕ at the usual place after work?", "08:12"),
+            ("out", "Yes please 😍 I really need one today", "08:15"),
+            ("in", "I'm running ten minutes late 😅 sorry", "17:48"),
+            ("out", "No worries 😉 I just got here myself", "17:50"),
+        ],
+    },
+    "chat_pt": {
+        "contact": "João Araújo",
+        "messages": [
+            ("in", "Olá! Já recebeste as informações sobre a reunião de amanhã?", "14:02"),
+            ("out", "Ainda não. A revisão do orçamento ficou para quando?", "14:05"),
+            ("in", "Para sexta-feira, às três horas, na sala de conferências.", "14:06"),
+            ("out", "Ótimo. Vou levar as previsões e as notas das lições anteriores.", "14:09"),
+            ("in", "As informações estão na pasta partilhada, não te esqueças das peças novas.", "14:11"),
+            ("out", "Obrigado, João. Até amanhã, mãe manda lembranças!", "14:12"),
+        ],
+    },
+    "code_en": {
+        "contact": "Dev Team",
+        "messages": [
+            ("in", "The build fails on my machine after pulling main. Any idea?", "11:20", []),
+            ("out", "Clear the cache and rebuild from scratch:", "11:22",
+             ["rm -rf build/cache", "npm run build -- --clean", "export NODE_ENV=production"]),
+            ("in", "That worked, thanks! Where is the setup guide again?", "11:30", []),
+            ("out", "It is here: https://docs.example.com/setup/linux?version=4", "11:31", []),
+        ],
+    },
+    "mixed_ja": {
+        "contact": "山田 健太",
+        "messages": [
+            ("in", "新しいMacBook Proはもう届きましたか？", "13:05"),
+            ("out", "はい、昨日届きました。Slackの設定もiPhoneから済ませました。", "13:07"),
+            ("in", "Google Driveの共有フォルダにPDFを置いておきました。", "13:09"),
+            ("out", "ありがとうございます。Zoomの会議は午後3時からですね。", "13:12"),
+            ("in", "そうです。PowerPointの資料もお願いします。", "13:14"),
+        ],
+    },
+    "bubbles_zh-Hant": {
+        "contact": "黃志明",
+        "messages": [
+            ("in", "週末要不要一起去爬山？天氣預報說會放晴。", "19:20"),
+            ("out", "好啊，我們約早上七點在捷運站門口集合。", "19:22"),
+            ("in", "記得帶水和防曬用品，山上沒有商店。", "19:25"),
+            ("out", "沒問題，我會準備三明治給大家。", "19:26"),
+            ("in", "太棒了，那就這樣決定囉！", "19:28"),
+        ],
+    },
+    "faint_es": {
+        "title": "Notas",
+        "lines": [
+            "Lista de la compra para el sábado",
+            "Pan integral, leche, huevos y dos kilos de naranjas.",
+            "Recoger el paquete en la oficina de correos antes de las seis.",
+            "Llamar a la clínica para cambiar la cita del dentista.",
+            "Revisar la factura de la luz, parece más alta que el mes pasado.",
+            "Comprar un regalo para el cumpleaños de Marta el jueves.",
+        ],
+    },
+    "mail12_en": {
+        "subject": "Re: Venue for the spring workshop",
+        "from": "From: Olivia Grant <olivia.grant@example.org>",
+        "date": "Wed, 6 Mar 2024, 16:40",
+        "body": [
+            "Hi Tom,",
+            "Thanks for the quick answer. I have booked the large room on the second floor for both days, "
+            "with the projector and the coffee service at ten and at three. The caterer needs the final "
+            "number of guests by Friday, so please let me know if anyone cancels.",
+            "I'll send the agenda to everyone on Monday.",
+        ],
+        "quote_head": "On Tue, 5 Mar 2024 at 11:02, Tom Baker <tom.baker@example.org> wrote:",
+        "quote": [
+            "Hello Olivia, could you check whether the conference centre still has a room for thirty "
+            "people on the 18th and 19th of April? We would need a projector, a whiteboard and enough "
+            "tables for group work. Lunch can be outside.",
+            "Best regards, Tom",
+        ],
+        "signature": ["Olivia Grant", "Events Coordinator, Northfield Institute", "Phone: +44 20 7946 0321"],
+    },
+    "letter_fr": {
+        "masthead": "La Lettre du Quartier",
+        "issue": "Numéro 42 · mars 2024",
+        "headline": "« Un jardin pour tous » : le projet avance",
+        "body": [
+            "Après des mois de travail, le jardin partagé de la rue des Lilas ouvrira ses portes à la fin "
+            "du mois. Chacun pourra y cultiver sa parcelle, à côté de l’ancienne école.",
+            "« C’est une œuvre collective », explique Mme Lefèbvre, qui coordonne les bénévoles. Les "
+            "habitants ont déjà planté des pommiers, des cerisiers et un grand massif de lavande.",
+            "Une fête d’inauguration aura lieu le samedi 30 mars à 14 h : venez nombreux, avec vos "
+            "enfants et vos voisins ! Des ateliers de compostage seront proposés toute l’après-midi.",
+        ],
+        "footer": "Se désabonner · Voir la version en ligne · Nous écrire",
+    },
+    "webmail_zh-Hans": {
+        "brand": "企业邮箱",
+        "search": "搜索邮件、联系人",
+        "user": "张伟",
+        "folders": ["写信", "收件箱 (12)", "星标邮件", "已发送", "草稿箱", "已删除", "垃圾邮件", "我的文件夹", "客户资料", "项目归档"],
+        "list": [
+            ("李华", "09:12", "关于下周会议时间调整的通知", "原定于下周三举行的部门会议改到周四"),
+            ("王小明", "昨天", "项目进度报告", "附件是本月的项目进度，请查收"),
+            ("陈静", "昨天", "报销单已经审批", "您提交的差旅报销单已经通过审批"),
+            ("刘洋", "周一", "新员工培训安排", "培训将在三楼会议室进行，请准时参加"),
+            ("系统通知", "5月10日", "您的邮箱容量即将用完", "请及时清理不需要的邮件和附件"),
+            ("赵敏", "5月9日", "周末聚餐", "这周六晚上六点，公司对面的饭店"),
+            ("孙磊", "5月8日", "合同修改意见", "我对第三条和第五条做了一些修改"),
+        ],
+        "subject": "关于下周会议时间调整的通知",
+        "from": "发件人：李华 <lihua@example.cn>",
+        "to": "收件人：市场部全体同事",
+        "date": "时间：2024年5月14日 09:12",
+        "body": [
+            "各位同事：",
+            "原定于下周三举行的部门会议改到周四下午三点，地点不变，仍在三楼会议室。",
+            "这次会议主要讨论下个季度的市场计划和预算，请大家提前准备好各自负责项目的进展情况。",
+            "请大家在周三中午之前把更新后的预算表发给我，我会汇总后发给领导。",
+            "如有疑问，请随时联系我。谢谢！",
+            "李华",
+            "市场部",
+        ],
+    },
+    "messenger_ko": {
+        "brand": "메신저",
+        "search": "대화방, 친구 검색",
+        "list": [
+            ("김민수", "오후 3:42", "내일 점심 같이 먹을 수 있어요?", "2"),
+            ("이지은", "오후 1:15", "회의 자료 보내 드렸습니다", "5"),
+            ("박서준", "오전 11:05", "주말에 등산 갈래?", ""),
+            ("최유진", "오전 9:30", "사진 잘 받았어요, 고마워요", "1"),
+            ("가족 단톡방", "어제", "엄마: 저녁 먹으러 와라", "12"),
+            ("정하늘", "어제", "택배 도착했대요", ""),
+            ("회사 동기 모임", "5월 12일", "다음 모임은 강남역에서 해요", ""),
+        ],
+        "contact": "김민수",
+        "day": "2024년 5월 14일 화요일",
+        "messages": [
+            ("in", "민수 씨, 오늘 회의 잘 끝났어요?", "오후 3:30"),
+            ("out", "네, 생각보다 빨리 끝났어요. 결과는 내일 공유할게요.", "오후 3:35"),
+            ("in", "수고 많으셨어요. 내일 점심 같이 먹을 수 있어요?", "오후 3:42"),
+            ("out", "좋아요! 역 근처 새로 생긴 식당 어때요?", "오후 3:44"),
+        ],
+        "input": "메시지를 입력하세요",
+    },
+}
