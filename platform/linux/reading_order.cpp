@@ -1,6 +1,7 @@
 #include "platform/linux/reading_order.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::tesseract_stand_in {
 namespace {
@@ -18,6 +19,10 @@ constexpr int kMinColumnGap = 24;
 constexpr std::size_t kSideBySideRows = 2;
 // A top bar is one row whose gap to the columns below is at least this share of its height.
 constexpr double kTopBarGap = 0.5;
+// A list row's time or unread count: at most this many times as wide as it is high, right-aligned
+// with others of its kind to within a third of its height (at least kMinAlignment pixels).
+constexpr int kTagWidthHeights = 6;
+constexpr int kMinAlignment = 3;
 
 int height_of(const LineBox& box) { return box.bottom - box.top; }
 
@@ -31,6 +36,63 @@ bool same_row(const LineBox& a, const LineBox& b) {
 
 bool beside(const LineBox& a, const LineBox& b) {
   return 4 * vertical_overlap(a, b) >= std::min(height_of(a), height_of(b));
+}
+
+// What each box of `region` spans across it as a part of its row: a list row's time and unread
+// count, right-aligned far from the row's text, span the row with that text, so that the space
+// between them is never taken for a gap between columns. They are told from a column's own short
+// lines by being right-aligned with others of their kind at ragged left edges, each on the row of a
+// text to its left, with no longer text of the region starting in between.
+std::vector<LineBox> row_extents(const std::vector<LineBox>& boxes, const Indices& region) {
+  std::vector<LineBox> extents = boxes;
+  auto is_short = [&](std::size_t i) { return boxes[i].right - boxes[i].left <= kTagWidthHeights * height_of(boxes[i]); };
+  const std::size_t none = boxes.size();
+  // The nearest box on the left in the same row, if nothing but short boxes starts between them.
+  std::vector<std::size_t> partner(boxes.size(), none);
+  for (std::size_t i : region) {
+    if (!is_short(i)) continue;
+    std::size_t nearest = none;
+    for (std::size_t j : region) {
+      if (j != i && same_row(boxes[j], boxes[i]) && boxes[j].right <= boxes[i].left &&
+          (nearest == none || boxes[j].right > boxes[nearest].right)) {
+        nearest = j;
+      }
+    }
+    if (nearest == none) continue;
+    const bool clear = std::none_of(region.begin(), region.end(), [&](std::size_t k) {
+      return !is_short(k) && boxes[k].left > boxes[nearest].right && boxes[k].left < boxes[i].left;
+    });
+    if (clear) partner[i] = nearest;
+  }
+  std::vector<std::size_t> owner(boxes.size());
+  for (std::size_t i : region) {
+    owner[i] = i;
+    if (partner[i] == none) continue;
+    const int tolerance = std::max(kMinAlignment, height_of(boxes[i]) / 3);
+    int lowest_left = boxes[i].left, highest_left = boxes[i].left;
+    bool aligned = false;
+    for (std::size_t j : region) {
+      if (j == i || partner[j] == none || same_row(boxes[i], boxes[j]) ||
+          std::abs(boxes[j].right - boxes[i].right) > tolerance) {
+        continue;
+      }
+      aligned = true;
+      lowest_left = std::min(lowest_left, boxes[j].left);
+      highest_left = std::max(highest_left, boxes[j].left);
+    }
+    if (aligned && highest_left - lowest_left > tolerance) owner[i] = partner[i];
+  }
+  auto root = [&](std::size_t i) {
+    for (std::size_t steps = 0; owner[i] != i && steps < region.size(); ++steps) i = owner[i];
+    return i;
+  };
+  for (std::size_t i : region) {
+    LineBox& whole = extents[root(i)];
+    whole.left = std::min(whole.left, boxes[i].left);
+    whole.right = std::max(whole.right, boxes[i].right);
+  }
+  for (std::size_t i : region) extents[i] = extents[root(i)];
+  return extents;
 }
 
 class Order {
@@ -68,26 +130,24 @@ class Order {
   }
 
  private:
-  // Splits `region` at its widest empty vertical gap that has text side by side on both sides.
+  // Splits `region` at its first empty vertical gap from the left that has text side by side on
+  // both sides: the leftmost column is read whole, then the rest. (A wider gap further right may
+  // lie inside a later column, between a conversation's bubbles on the left and on the right.)
   bool split_columns(const Indices& region, Indices& left, Indices& right) const {
+    const std::vector<LineBox> extents = row_extents(boxes_, region);
     Indices by_left = region;
-    std::sort(by_left.begin(), by_left.end(), [&](auto a, auto b) { return boxes_[a].left < boxes_[b].left; });
-    int reach = boxes_[by_left.front()].right;
-    int best_width = 0;
-    std::size_t best_at = 0;
+    std::sort(by_left.begin(), by_left.end(), [&](auto a, auto b) { return extents[a].left < extents[b].left; });
+    int reach = extents[by_left.front()].right;
     for (std::size_t i = 1; i < by_left.size(); ++i) {
-      const LineBox& box = boxes_[by_left[i]];
-      const int gap = box.left - reach;
-      if (gap >= min_gap_ && gap > best_width && side_by_side(by_left, i)) {
-        best_width = gap;
-        best_at = i;
+      const LineBox& extent = extents[by_left[i]];
+      if (extent.left - reach >= min_gap_ && side_by_side(by_left, i)) {
+        left.assign(by_left.begin(), by_left.begin() + static_cast<std::ptrdiff_t>(i));
+        right.assign(by_left.begin() + static_cast<std::ptrdiff_t>(i), by_left.end());
+        return true;
       }
-      reach = std::max(reach, box.right);
+      reach = std::max(reach, extent.right);
     }
-    if (best_width == 0) return false;
-    left.assign(by_left.begin(), by_left.begin() + static_cast<std::ptrdiff_t>(best_at));
-    right.assign(by_left.begin() + static_cast<std::ptrdiff_t>(best_at), by_left.end());
-    return true;
+    return false;
   }
 
   bool side_by_side(const Indices& by_left, std::size_t split) const {

@@ -323,6 +323,36 @@ TEST(ReadingOrder, RowsColumnsAndTopBars) {
        {{"pane1", {589, 79, 852, 103}}, {"side2", {23, 116, 71, 138}}, {"list1", {240, 81, 350, 105}},
         {"side1", {23, 75, 100, 100}}, {"list2", {240, 119, 343, 143}}, {"pane2", {588, 110, 845, 134}}},
        {{"side1"}, {"side2"}, {"list1"}, {"list2"}, {"pane1"}, {"pane2"}}},
+      // A full screen: folders, a message list with each time right-aligned on its sender's row,
+      // the open message. Senders of one width level with folders are no times; the message's short
+      // last line level with a sender belongs to the message.
+      {"webmail",
+       {{"brand", {24, 18, 104, 44}}, {"search", {388, 23, 520, 40}}, {"user", {1860, 22, 1888, 40}},
+        {"write", {88, 93, 118, 112}}, {"inbox", {36, 130, 120, 150}}, {"starred", {36, 190, 96, 210}},
+        {"sent", {36, 234, 81, 254}}, {"archive", {36, 322, 90, 342}}, {"count", {244, 82, 480, 102}},
+        {"sender1", {244, 132, 274, 152}}, {"time1", {700, 135, 736, 151}}, {"subject1", {244, 160, 420, 180}},
+        {"preview1", {244, 186, 450, 204}}, {"sender2", {244, 228, 289, 248}}, {"time2", {712, 231, 736, 247}},
+        {"subject2", {244, 256, 400, 276}}, {"preview2", {244, 282, 440, 300}}, {"sender3", {244, 324, 274, 344}},
+        {"time3", {686, 327, 736, 343}}, {"subject3", {244, 352, 380, 372}}, {"preview3", {244, 378, 470, 396}},
+        {"title", {800, 90, 1100, 118}}, {"from", {800, 140, 1000, 156}}, {"body1", {800, 230, 1400, 250}},
+        {"body2", {800, 258, 1380, 278}}, {"signed", {800, 326, 830, 346}}},
+       {{"brand", "search", "user"}, {"write"}, {"inbox"}, {"starred"}, {"sent"}, {"archive"}, {"count"},
+        {"sender1", "time1"}, {"subject1"}, {"preview1"}, {"sender2", "time2"}, {"subject2"}, {"preview2"},
+        {"sender3", "time3"}, {"subject3"}, {"preview3"}, {"title"}, {"from"}, {"body1"}, {"body2"}, {"signed"}}},
+      // A messenger: conversations with right-aligned times and unread counts, beside the open
+      // conversation's bubbles on the left and on the right, each with its time below.
+      {"messenger",
+       {{"brand", {24, 17, 84, 45}}, {"search", {324, 21, 470, 38}}, {"name1", {88, 77, 140, 95}},
+        {"time1", {405, 80, 460, 94}}, {"preview1", {88, 107, 300, 125}}, {"unread1", {446, 108, 454, 122}},
+        {"name2", {88, 161, 130, 179}}, {"time2", {410, 164, 460, 178}}, {"preview2", {88, 191, 280, 209}},
+        {"name3", {88, 245, 150, 263}}, {"time3", {398, 248, 460, 262}}, {"preview3", {88, 275, 310, 293}},
+        {"unread3", {436, 276, 454, 290}}, {"contact", {512, 78, 560, 98}}, {"day", {1140, 145, 1270, 160}},
+        {"in1", {526, 198, 720, 216}}, {"in1_time", {512, 224, 560, 236}}, {"out1", {1545, 254, 1866, 272}},
+        {"out1_time", {1826, 280, 1880, 292}}, {"in2", {526, 310, 820, 328}}, {"in2_time", {512, 336, 560, 348}},
+        {"out2", {1610, 366, 1866, 384}}, {"out2_time", {1826, 392, 1880, 404}}, {"input", {512, 1022, 640, 1040}}},
+       {{"brand", "search"}, {"name1", "time1"}, {"preview1", "unread1"}, {"name2", "time2"}, {"preview2"},
+        {"name3", "time3"}, {"preview3", "unread3"}, {"contact"}, {"day"}, {"in1"}, {"in1_time"}, {"out1"},
+        {"out1_time"}, {"in2"}, {"in2_time"}, {"out2"}, {"out2_time"}, {"input"}}},
   };
   for (const auto& c : cases) {
     std::vector<LineBox> boxes;
