@@ -10,8 +10,10 @@ using Indices = std::vector<std::size_t>;
 using Lines = std::vector<Indices>;
 
 // A gap between columns is at least this many times the median box height wide, and at least
-// kMinColumnGap pixels: wider than the space between words or between a label and its value.
-constexpr int kColumnGapHeights = 2;
+// kMinColumnGap pixels: wider than the space between words or between a label and its value. (A
+// box is about one and a half times as high as its text: a messenger's list and its open
+// conversation are two and a half to three text heights apart.)
+constexpr double kColumnGapHeights = 1.5;
 constexpr int kMinColumnGap = 24;
 // Columns have text side by side: at least this many boxes of the left part lie beside a box of
 // the right part, overlapping it vertically by at least a quarter of the smaller height (columns'
@@ -101,7 +103,8 @@ class Order {
     std::vector<int> heights;
     for (const LineBox& box : boxes) heights.push_back(height_of(box));
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    min_gap_ = std::max(kMinColumnGap, kColumnGapHeights * (heights.empty() ? 0 : heights[heights.size() / 2]));
+    min_gap_ = std::max(kMinColumnGap,
+                       static_cast<int>(kColumnGapHeights * (heights.empty() ? 0 : heights[heights.size() / 2])));
   }
 
   void read(const Indices& region, Lines& out) const {

@@ -339,20 +339,22 @@ TEST(ReadingOrder, RowsColumnsAndTopBars) {
        {{"brand", "search", "user"}, {"write"}, {"inbox"}, {"starred"}, {"sent"}, {"archive"}, {"count"},
         {"sender1", "time1"}, {"subject1"}, {"preview1"}, {"sender2", "time2"}, {"subject2"}, {"preview2"},
         {"sender3", "time3"}, {"subject3"}, {"preview3"}, {"title"}, {"from"}, {"body1"}, {"body2"}, {"signed"}}},
-      // A messenger: conversations with right-aligned times and unread counts, beside the open
-      // conversation's bubbles on the left and on the right, each with its time below.
+      // A messenger, as the detector boxes it: conversations with right-aligned times and an unread
+      // count, close beside the open conversation's bubbles on the left and on the right, each with
+      // its time below.
       {"messenger",
-       {{"brand", {24, 17, 84, 45}}, {"search", {324, 21, 470, 38}}, {"name1", {88, 77, 140, 95}},
-        {"time1", {405, 80, 460, 94}}, {"preview1", {88, 107, 300, 125}}, {"unread1", {446, 108, 454, 122}},
-        {"name2", {88, 161, 130, 179}}, {"time2", {410, 164, 460, 178}}, {"preview2", {88, 191, 280, 209}},
-        {"name3", {88, 245, 150, 263}}, {"time3", {398, 248, 460, 262}}, {"preview3", {88, 275, 310, 293}},
-        {"unread3", {436, 276, 454, 290}}, {"contact", {512, 78, 560, 98}}, {"day", {1140, 145, 1270, 160}},
-        {"in1", {526, 198, 720, 216}}, {"in1_time", {512, 224, 560, 236}}, {"out1", {1545, 254, 1866, 272}},
-        {"out1_time", {1826, 280, 1880, 292}}, {"in2", {526, 310, 820, 328}}, {"in2_time", {512, 336, 560, 348}},
-        {"out2", {1610, 366, 1866, 384}}, {"out2_time", {1826, 392, 1880, 404}}, {"input", {512, 1022, 640, 1040}}},
-       {{"brand", "search"}, {"name1", "time1"}, {"preview1", "unread1"}, {"name2", "time2"}, {"preview2"},
-        {"name3", "time3"}, {"preview3", "unread3"}, {"contact"}, {"day"}, {"in1"}, {"in1_time"}, {"out1"},
-        {"out1_time"}, {"in2"}, {"in2_time"}, {"out2"}, {"out2_time"}, {"input"}}},
+       {{"brand", {18, 16, 87, 50}}, {"search", {320, 20, 429, 46}}, {"name1", {83, 76, 136, 104}},
+        {"time1", {408, 78, 466, 102}}, {"preview1", {84, 106, 271, 133}}, {"name2", {83, 160, 136, 188}},
+        {"time2", {408, 161, 466, 186}}, {"preview2", {85, 192, 243, 215}}, {"name3", {83, 245, 136, 271}},
+        {"time3", {401, 248, 465, 268}}, {"preview3", {84, 276, 196, 300}}, {"name4", {82, 411, 168, 442}},
+        {"time4", {433, 414, 466, 436}}, {"preview4", {85, 444, 221, 468}}, {"unread4", {440, 447, 457, 461}},
+        {"contact", {507, 77, 568, 108}}, {"day", {1136, 143, 1266, 167}}, {"in1", {522, 197, 725, 224}},
+        {"in1_time", {508, 232, 562, 254}}, {"out1", {1542, 273, 1867, 297}}, {"out1_time", {1833, 307, 1886, 329}},
+        {"in2", {523, 347, 828, 372}}, {"in2_time", {508, 380, 562, 402}}, {"out2", {1625, 421, 1869, 445}},
+        {"out2_time", {1833, 454, 1886, 477}}, {"input", {509, 1023, 644, 1047}}},
+       {{"brand", "search"}, {"name1", "time1"}, {"preview1"}, {"name2", "time2"}, {"preview2"}, {"name3", "time3"},
+        {"preview3"}, {"name4", "time4"}, {"preview4", "unread4"}, {"contact"}, {"day"}, {"in1"}, {"in1_time"},
+        {"out1"}, {"out1_time"}, {"in2"}, {"in2_time"}, {"out2"}, {"out2_time"}, {"input"}}},
   };
   for (const auto& c : cases) {
     std::vector<LineBox> boxes;
