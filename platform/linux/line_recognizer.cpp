@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/linux/latin_words.h"
 #include "platform/linux/reading_order.h"
 #include "platform/linux/tesseract_image.h"
 #include "platform/linux/text_detector.h"
@@ -272,6 +273,10 @@ struct LineRecognizer::Worker {
     if (api->Recognize(nullptr) == 0) {
       std::unique_ptr<char[]> text(api->GetUTF8Text());
       if (text) reading.text = tidy(text.get());
+      if (script == Script::Latin) {
+        reading.text = tesseract_stand_in::mend_capital_i(
+            reading.text, [&](const std::string& word) { return api->IsValidWord(word.c_str()) != 0; });
+      }
       if (reading.read()) reading.confidence = static_cast<float>(api->MeanTextConf()) / 100.0f;
       count_known_words(*api, reading);
     }

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
+#include "platform/linux/latin_words.h"
 #include "platform/linux/line_recognizer.h"
 #include "platform/linux/reading_order.h"
 #include "platform/linux/tesseract_image.h"
@@ -365,6 +367,35 @@ TEST(ReadingOrder, RowsColumnsAndTopBars) {
       for (std::size_t i : line) lines.back().push_back(c.boxes[i].name);
     }
     EXPECT_EQ(lines, c.lines) << c.layout;
+  }
+}
+
+TEST(LatinWords, TheCapitalIReadAsLOrBarIsMendedOnlyWhereItMakesAWord) {
+  const std::set<std::string> lists{"if", "it's", "in", "can", "really", "take", "le", "lit", "est"};
+  auto is_word = [&](const std::string& word) { return lists.count(word) > 0; };
+  const struct {
+    const char* read;
+    const char* mended;
+  } cases[] = {
+      {"l'm running ten minutes late", "I'm running ten minutes late"},
+      {"T'll send the agenda", "I'll send the agenda"},
+      {"Sure, |'d say so", "Sure, I'd say so"},
+      {"Perfect. | can take the boxes", "Perfect. I can take the boxes"},
+      {"Yes please | really need one", "Yes please I really need one"},
+      {"lf you can, call me", "If you can, call me"},
+      {"lt's fine.", "It's fine."},
+      {"ln, out", "In, out"},
+      // Read right: French, a pipe between commands, words of the lists, a word that no I mends.
+      {"l'école est là", "l'école est là"},
+      {"cat notes | grep todo", "cat notes | grep todo"},
+      {"le lit", "le lit"},
+      {"lol ok", "lol ok"},
+      {"a |", "a |"},
+      {"Lf and LT", "Lf and LT"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::tesseract_stand_in::mend_capital_i(c.read, is_word), c.mended) << c.read;
   }
 }
 

@@ -4,7 +4,9 @@
 # German, French and Spanish models instead of the script model's word list of every Latin-script
 # language. That list is 89 MB; Tesseract reads a model's whole file at each load, several times,
 # so the script model took one to two seconds to load and 100 MiB per process, and the smaller
-# list reads these languages as well.
+# list reads these languages as well. A user replies in whatever language a message is in: the
+# script list's words with ã, õ or ç (Portuguese, Estonian, Catalan, Turkish among them, 57 000 of
+# its 8.6 million) join it, or the model reads "informações" as "informacóes".
 #   latin_model.sh DEBIAN_TESSDATA OUT_DIR
 set -euo pipefail
 debian=$1
@@ -20,7 +22,8 @@ for language in eng deu fra spa; do
   combine_tessdata -u "$debian/$language.traineddata" "$work/$language." >/dev/null 2>&1
   dawg2wordlist "$work/$language.lstm-unicharset" "$work/$language.lstm-word-dawg" "$work/$language.words" >/dev/null 2>&1
 done
-cat "$work"/{eng,deu,fra,spa}.words | LC_ALL=C sort -u >"$work/words"
+dawg2wordlist "$work/latin.lstm-unicharset" "$work/latin.lstm-word-dawg" "$work/latin.words" >/dev/null 2>&1
+{ cat "$work"/{eng,deu,fra,spa}.words; grep '[ãõç]' "$work/latin.words"; } | LC_ALL=C sort -u >"$work/words"
 wordlist2dawg "$work/words" "$work/latin.lstm-word-dawg" "$work/latin.lstm-unicharset" >/dev/null 2>&1
 mkdir "$work/model"
 for component in lstm lstm-number-dawg lstm-punc-dawg lstm-recoder lstm-unicharset lstm-word-dawg version; do
