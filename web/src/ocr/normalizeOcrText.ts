@@ -2,17 +2,20 @@
 // characters of scripts written without spaces.
 
 const WS = "[\\t-\\r \\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000\\uFEFF]";
-// Above U+007F; the non-ASCII white-space characters count too.
-const NON_ASCII = "[^\\u0000-\\u007F]";
+// Han, Hiragana and Katakana with the marks they share (sound marks, prolonged sound mark, iteration
+// marks), the CJK symbols and punctuation, the vertical and compatibility forms, and the fullwidth and
+// halfwidth forms apart from the halfwidth Hangul letters. Hangul, Latin, Greek and Cyrillic are
+// written with spaces between words. Thai, Lao, Khmer and Myanmar are written without word spaces,
+// but a space there ends a phrase or a sentence, so it stays like any other.
+const UNSPACED = "[\\p{scx=Han}\\p{scx=Hiragana}\\p{scx=Katakana}\\u3001-\\u302D\\u3030-\\u303F\\uFE10-\\uFE1F\\uFE30-\\uFE4F\\uFF01-\\uFF9F\\uFFE0-\\uFFEF]";
+// ASCII apart from its white space.
+const ASCII = "[\\u0000-\\u0008\\u000E-\\u001F\\u0021-\\u007F]";
 
 // In this order, each over the whole text.
 const STEPS: [RegExp, string][] = [
-  [/\n/g, " "],
-  [new RegExp(`(?<=${NON_ASCII})${WS}+(?=${NON_ASCII})`, "gu"), ""],
-  [new RegExp(`(?<=${NON_ASCII})${WS}+`, "gu"), ""],
-  [new RegExp(`${WS}+(?=${NON_ASCII})`, "gu"), ""],
+  [new RegExp(`(?<=${UNSPACED})${WS}+(?=${UNSPACED}|${ASCII})|(?<=${ASCII})${WS}+(?=${UNSPACED})`, "gu"), ""],
   [new RegExp(`${WS}+`, "gu"), " "],
-  [new RegExp(`^${WS}+|${WS}+$`, "gu"), ""],
+  [/^ | $/g, ""],
 ];
 
 export function normalizeOcrText(text: string): string {
