@@ -22,11 +22,15 @@ bool is_lower_word(const std::string& word) {
   return true;
 }
 
-// "l'm", "T'll", "|'d": an I and the contraction of "am", "will", "would", "have".
+// "l'm", "T’ll", "|'d": an I and the contraction of "am", "will", "would", "have".
 bool is_contraction_of_i(const std::string& word) {
-  if (word.size() < 3 || (word[0] != 'l' && word[0] != '|' && word[0] != 'T') || word[1] != '\'') return false;
-  const std::string rest = word.substr(2);
-  return rest == "m" || rest == "d" || rest == "ll" || rest == "ve";
+  if (word.empty() || (word[0] != 'l' && word[0] != '|' && word[0] != 'T')) return false;
+  for (const std::string apostrophe : {"'", "\u2019"}) {
+    if (word.compare(1, apostrophe.size(), apostrophe) != 0) continue;
+    const std::string rest = word.substr(1 + apostrophe.size());
+    return rest == "m" || rest == "d" || rest == "ll" || rest == "ve";
+  }
+  return false;
 }
 
 }  // namespace

@@ -273,9 +273,12 @@ struct LineRecognizer::Worker {
     if (api->Recognize(nullptr) == 0) {
       std::unique_ptr<char[]> text(api->GetUTF8Text());
       if (text) reading.text = tidy(text.get());
-      if (script == Script::Latin) {
-        reading.text = tesseract_stand_in::mend_capital_i(
-            reading.text, [&](const std::string& word) { return api->IsValidWord(word.c_str()) != 0; });
+      // Latin text, whichever model read it, against the Latin model's word lists when it is loaded.
+      if (Census(reading.text).cjk() == 0) {
+        const auto& latin = engines[index_of(Script::Latin)];
+        reading.text = tesseract_stand_in::mend_capital_i(reading.text, [&](const std::string& word) {
+          return latin != nullptr && latin->IsValidWord(word.c_str()) != 0;
+        });
       }
       if (reading.read()) reading.confidence = static_cast<float>(api->MeanTextConf()) / 100.0f;
       count_known_words(*api, reading);

@@ -379,6 +379,7 @@ TEST(LatinWords, TheCapitalIReadAsLOrBarIsMendedOnlyWhereItMakesAWord) {
   } cases[] = {
       {"l'm running ten minutes late", "I'm running ten minutes late"},
       {"T'll send the agenda", "I'll send the agenda"},
+      {"T\u2019ve seen it", "I\u2019ve seen it"},
       {"Sure, |'d say so", "Sure, I'd say so"},
       {"Perfect. | can take the boxes", "Perfect. I can take the boxes"},
       {"Yes please | really need one", "Yes please I really need one"},
