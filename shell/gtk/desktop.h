@@ -80,7 +80,7 @@ class GtkBackend final : public Backend {
 
  private:
   void drain_posted();
-  WebKitWebContext* web_context();
+  Result<WebKitWebContext*> web_context();
 
   std::vector<std::string> arguments_;
   Options options_;
@@ -110,7 +110,7 @@ class GtkBackend final : public Backend {
 GObjectPtr<GdkPixbuf> pixbuf_of(const Image& image);
 
 // Builders of the parts, one per source file.
-GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend);
+Result<GObjectPtr<WebKitWebContext>> make_web_context(GtkBackend& backend);
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context);
 GObjectPtr<GtkStatusIcon> make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, std::string& error);
 

@@ -11,6 +11,7 @@
 #include "shell/gtk/page_scripts.h"
 #include "shell/assets.h"
 #include "shell/origin.h"
+#include "shell/user_dirs.h"
 
 namespace shell::gtk {
 namespace {
@@ -195,12 +196,16 @@ void add_script(WebKitUserContentManager* content, const char* source, WebKitUse
 
 }  // namespace
 
-GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend) {
+Result<GObjectPtr<WebKitWebContext>> make_web_context(GtkBackend& backend) {
   // Local storage (the session token, the language) lives here and must survive restarts.
-  const GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "quillory", "webview", nullptr));
-  const GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "quillory", "webview", nullptr));
+  auto data_home = user_data_dir();
+  if (!data_home) return data_home.error();
+  auto cache_home = user_cache_dir();
+  if (!cache_home) return cache_home.error();
+  const std::string data_dir = (*data_home / "quillory" / "webview").string();
+  const std::string cache_dir = (*cache_home / "quillory" / "webview").string();
   const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
-      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   GObjectPtr<WebKitWebContext> owned_context(webkit_web_context_new_with_website_data_manager(data.get()));
   WebKitWebContext* context = owned_context.get();
 

@@ -110,9 +110,9 @@ class Desktop:
                               text=True, timeout=timeout)
         return done.returncode, done.stdout + done.stderr
 
-    def start(self, argv, env=None):
+    def start(self, argv, env=None, cwd=None):
         log = open(os.path.join(self.root, f"program-{len(self.processes)}.log"), "w+")
-        proc = self._spawn(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
+        proc = self._spawn(argv, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=cwd)
         proc.log = log
         return proc
 

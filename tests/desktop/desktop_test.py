@@ -156,6 +156,21 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual([e["payload"] for e in self.probe_events(proc)], [["quillory://auth/callback?token=after"]])
         self.assertIsNone(proc.poll())
 
+    def test_relative_base_folders_are_ignored(self):
+        # A relative XDG_DATA_HOME or XDG_CACHE_HOME is invalid: the web view keeps its data in the
+        # home's default folders, never below the folder the program was started in.
+        home = os.path.join(self.desktop.root, "home")
+        work = os.path.join(self.desktop.root, "work")
+        os.mkdir(home)
+        os.mkdir(work)
+        proc = self.desktop.start([QUILLORY], env={"HOME": home, "XDG_DATA_HOME": "data", "XDG_CACHE_HOME": "cache"},
+                                  cwd=work)
+        for folder in (".local/share/quillory/webview", ".cache/quillory/webview"):
+            wait_for(lambda: os.path.isdir(os.path.join(home, folder)), what=f"the web view's {folder}")
+        for below_work in ("data", "cache/quillory"):
+            self.assertFalse(os.path.exists(os.path.join(work, below_work)), below_work)
+        self.assertIsNone(proc.poll(), Desktop.output(proc))
+
     def test_quit_during_a_capture_stops_the_capture_tool(self):
         # The tool waits, as for a user's selection, with a child of its own.
         self.desktop.install_tool("screencapture", "#!/bin/sh\necho $$ > \"$TMPDIR/tool.pid\"\nsleep 600 &\n"
