@@ -236,7 +236,8 @@ Result<void> GtkBackend::create_window(const WindowConfig& config) {
   }
 
   w->view = make_web_view(*this, *context);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  w->content = make_window_content(w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), w->content);
 
   g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), w.get());
@@ -257,7 +258,7 @@ Result<void> GtkBackend::create_window(const WindowConfig& config) {
     if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
   } else {
-    gtk_widget_show(GTK_WIDGET(created->view));
+    gtk_widget_show_all(created->content);
   }
   return {};
 }
