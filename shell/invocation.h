@@ -84,17 +84,17 @@ Result<T> argument(const Json& args, std::string_view command, std::string_view 
     if (!value.is_boolean()) return detail::type_mismatch(command, name, "boolean", value);
     return value.get<bool>();
   } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::uint32_t>) {
+    if (!value.is_number()) return detail::type_mismatch(command, name, "number", value);
     const bool non_negative_integer =
         value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
-    if (!non_negative_integer) return detail::type_mismatch(command, name, "number", value);
-    const auto number = value.get<std::uint64_t>();
-    // Never cut silently: a number that does not fit is refused.
-    if (number > std::numeric_limits<T>::max()) {
+    // Never cut, round or wrap silently: a negative number, a fraction (1.5, and 1e3, which the
+    // reader takes as one) or one that does not fit is refused.
+    if (!non_negative_integer || value.get<std::uint64_t>() > std::numeric_limits<T>::max()) {
       return detail::invalid_arg(command, name,
-                                 "number " + std::to_string(number) + " is out of range for an unsigned " +
-                                     std::to_string(8 * sizeof(T)) + "-bit integer");
+                                 "must be a whole number from 0 to " + std::to_string(std::numeric_limits<T>::max()) +
+                                     ", but is " + value.dump());
     }
-    return static_cast<T>(number);
+    return static_cast<T>(value.get<std::uint64_t>());
   } else {
     static_assert(sizeof(T) == 0, "unsupported argument type");
   }

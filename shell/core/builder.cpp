@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <iostream>
+#include <exception>
 #include <optional>
+#include <string>
 
 #include "shell/core/app_state.h"
 
@@ -115,6 +117,7 @@ namespace {
 struct StartupJob {
   const ContextRoutine* routine;
   std::optional<Context> context;
+  std::string reason;  // what the routine gave as the cause of its abnormal end, if anything
 };
 
 void* run_startup_job(void* arg) {
@@ -123,15 +126,19 @@ void* run_startup_job(void* arg) {
   auto* job = static_cast<StartupJob*>(arg);
   try {
     job->context.emplace((*job->routine)());
+  } catch (const std::exception& fault) {
+    // An abnormal end of the routine; reported by the joining thread, with its cause, so that a
+    // user can mend what the routine refused (an unusable private folder, for one).
+    job->reason = fault.what();
   } catch (...) {
-    // An abnormal end of the routine; reported by the joining thread.
+    // A fault that names no cause: the report says only that the routine ended abnormally.
   }
   return nullptr;
 }
 }  // namespace
 
 Result<Context> build_context_on_startup_thread(const ContextRoutine& routine) {
-  StartupJob job{&routine, std::nullopt};
+  StartupJob job{&routine, std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kStartupStack);
@@ -140,7 +147,11 @@ Result<Context> build_context_on_startup_thread(const ContextRoutine& routine) {
   pthread_attr_destroy(&attr);
   if (rc != 0) return fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
   pthread_join(thread, nullptr);
-  if (!job.context) return fail("error: the generated context panicked during its creation");
+  if (!job.context) {
+    std::string message = "error: the generated context panicked during its creation";
+    if (!job.reason.empty()) message += ": " + job.reason;
+    return fail(std::move(message));
+  }
   return std::move(*job.context);
 }
 

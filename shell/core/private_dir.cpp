@@ -1,17 +1,16 @@
 #include "shell/private_dir.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "shell/descriptor.h"
+#include "shell/user_dirs.h"
 
 namespace shell {
 namespace {
@@ -33,32 +32,19 @@ struct Base {
 // The runtime folder counts only when it is what that variable promises: the user's own, closed
 // to everyone else.
 std::optional<Base> runtime_base() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || runtime[0] != '/') return std::nullopt;
-  auto fd = open_directory(runtime);
+  auto runtime = user_runtime_dir();
+  if (!runtime) return std::nullopt;
+  auto fd = open_directory(*runtime);
   if (!fd) return std::nullopt;
   struct stat info {};
   if (::fstat(fd->get(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return std::nullopt;
-  return Base{runtime, std::move(*fd)};
-}
-
-Result<fs::path> cache_folder() {
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') return fs::path(cache);
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') {
-    const passwd* user = ::getpwuid(::getuid());
-    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/') {
-      return fail("neither XDG_RUNTIME_DIR nor a home folder names a private folder for this user");
-    }
-    home = user->pw_dir;
-  }
-  return fs::path(home) / ".cache";
+  return Base{std::move(*runtime), std::move(*fd)};
 }
 
 // The cache folder lies in the user's home, where others cannot plant anything; it is created
 // when missing and must be the user's own.
 Result<Base> cache_base() {
-  auto folder = cache_folder();
+  auto folder = user_cache_dir();
   if (!folder) return folder.error();
   std::error_code ignored;
   fs::create_directories(*folder, ignored);

@@ -5,8 +5,10 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "shell/origin.h"
+#include "shell/user_dirs.h"
 
 namespace shell::gtk {
 namespace {
@@ -73,9 +75,9 @@ guint32 server_time(GtkWidget* window) {
 void keep_from_starting_a_session_bus() {
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
   if (address != nullptr && *address != '\0') return;
-  if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-    const GCharPtr user_bus(g_build_filename(runtime, "bus", nullptr));
-    if (g_file_test(user_bus.get(), G_FILE_TEST_EXISTS)) return;
+  if (auto runtime = user_runtime_dir()) {
+    std::error_code ignored;
+    if (std::filesystem::exists(*runtime / "bus", ignored)) return;
   }
   g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
 }
@@ -199,13 +201,19 @@ Result<InstanceRole> GtkBackend::acquire_single_instance(std::string_view identi
 
 // ---- windows ----
 
-WebKitWebContext* GtkBackend::web_context() {
-  if (!context_) context_ = make_web_context(*this);
+Result<WebKitWebContext*> GtkBackend::web_context() {
+  if (!context_) {
+    auto made = make_web_context(*this);
+    if (!made) return made.error();
+    context_ = std::move(*made);
+  }
   return context_.get();
 }
 
 Result<void> GtkBackend::create_window(const WindowConfig& config) {
   if (windows_.contains(config.label)) return fail("a window labelled " + config.label + " already exists");
+  auto context = web_context();
+  if (!context) return context.error();
   auto w = std::make_unique<DesktopWindow>();
   w->backend = this;
   w->label = config.label;
@@ -227,8 +235,9 @@ Result<void> GtkBackend::create_window(const WindowConfig& config) {
     gtk_window_set_icon(window, pixbuf_of(*icon).get());
   }
 
-  w->view = make_web_view(*this, web_context());
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  w->view = make_web_view(*this, *context);
+  w->content = make_window_content(w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), w->content);
 
   g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), w.get());
@@ -249,7 +258,7 @@ Result<void> GtkBackend::create_window(const WindowConfig& config) {
     if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
   } else {
-    gtk_widget_show(GTK_WIDGET(created->view));
+    gtk_widget_show_all(created->content);
   }
   return {};
 }

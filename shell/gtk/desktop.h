@@ -18,6 +18,7 @@
 
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_backend.h"
+#include "shell/gtk/page_restarts.h"
 #include "shell/single_instance/single_instance.h"
 
 namespace shell::gtk {
@@ -25,10 +26,21 @@ namespace shell::gtk {
 class GtkBackend;
 
 struct DesktopWindow {
+  DesktopWindow() = default;
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+  ~DesktopWindow() {
+    if (reload_source != 0) g_source_remove(reload_source);
+  }
+
   GtkBackend* backend = nullptr;
   std::string label;
   GtkWidget* window = nullptr;
+  // The window's one child: the web view, or in its place the notice that its page is lost.
+  GtkWidget* content = nullptr;
   WebKitWebView* view = nullptr;
+  PageRestarts restarts;
+  guint reload_source = 0;  // the pending load of the page after its web process ended
   bool minimized = false;
   int x = 0, y = 0, width = 0, height = 0;  // last configure
   // Where the window stood when it was hidden: a window manager places a window that is mapped
@@ -80,7 +92,7 @@ class GtkBackend final : public Backend {
 
  private:
   void drain_posted();
-  WebKitWebContext* web_context();
+  Result<WebKitWebContext*> web_context();
 
   std::vector<std::string> arguments_;
   Options options_;
@@ -110,8 +122,10 @@ class GtkBackend final : public Backend {
 GObjectPtr<GdkPixbuf> pixbuf_of(const Image& image);
 
 // Builders of the parts, one per source file.
-GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend);
+Result<GObjectPtr<WebKitWebContext>> make_web_context(GtkBackend& backend);
 WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context);
+// The window's content: its web view, and room for the notice that takes its place.
+GtkWidget* make_window_content(WebKitWebView* view);
 GObjectPtr<GtkStatusIcon> make_status_icon(GtkBackend& backend, const TrayIconSpec& spec, std::string& error);
 
 }  // namespace shell::gtk

@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "shell/bridge/wire.h"
@@ -11,6 +12,7 @@
 #include "shell/gtk/page_scripts.h"
 #include "shell/assets.h"
 #include "shell/origin.h"
+#include "shell/user_dirs.h"
 
 namespace shell::gtk {
 namespace {
@@ -84,7 +86,10 @@ GtkBackend* backend_of(WebKitWebView* view) {
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   GtkBackend* backend = backend_of(view);
-  if (DesktopWindow* window = backend->window_of_view(view)) backend->host().page_loaded(window->label);
+  DesktopWindow* window = backend->window_of_view(view);
+  if (window == nullptr) return;
+  window->restarts.loaded(PageRestarts::Clock::now());
+  backend->host().page_loaded(window->label);
 }
 
 const char* termination_reason(WebKitWebProcessTerminationReason reason) {
@@ -96,12 +101,44 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   return "of an unknown reason";
 }
 
-// Without its web process the window would stay blank for good: the page is loaded afresh.
+constexpr const char* kPageLost =
+    "This window stopped working several times in a row, so it is not started again.\n"
+    "Please quit the app and open it again.";
+
+// Shown by GTK itself: a page would need a web process again.
+void show_page_lost(DesktopWindow& window) {
+  GtkWidget* notice = gtk_label_new(kPageLost);
+  gtk_label_set_justify(GTK_LABEL(notice), GTK_JUSTIFY_CENTER);
+  gtk_label_set_line_wrap(GTK_LABEL(notice), TRUE);
+  gtk_widget_show(notice);
+  gtk_stack_add_named(GTK_STACK(window.content), notice, "page-lost");
+  gtk_stack_set_visible_child(GTK_STACK(window.content), notice);
+}
+
+gboolean reload_page(gpointer data) {
+  auto* window = static_cast<DesktopWindow*>(data);
+  window->reload_source = 0;
+  webkit_web_view_reload(window->view);
+  return G_SOURCE_REMOVE;
+}
+
+// Without its web process the window would stay blank for good: the page is loaded afresh after
+// a while, or, when it keeps ending, a notice takes its place.
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
   DesktopWindow* window = backend_of(view)->window_of_view(view);
-  std::cerr << "the web process of window " << (window != nullptr ? window->label : std::string("?")) << " ended ("
-            << termination_reason(reason) << "); reloading its page" << std::endl;
-  webkit_web_view_reload(view);
+  if (window == nullptr) return;
+  const auto delay = window->restarts.ended(PageRestarts::Clock::now());
+  std::cerr << "the web process of window " << window->label << " ended (" << termination_reason(reason) << "); ";
+  if (!delay) {
+    std::cerr << "it ended too often in a row, so its page is not loaded again and a notice takes its place"
+              << std::endl;
+    show_page_lost(*window);
+    return;
+  }
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(*delay).count();
+  std::cerr << "reloading its page in " << milliseconds << " ms" << std::endl;
+  if (window->reload_source != 0) g_source_remove(window->reload_source);
+  window->reload_source = g_timeout_add(static_cast<guint>(milliseconds), reload_page, window);
 }
 
 // ---- the command bridge ----
@@ -195,12 +232,16 @@ void add_script(WebKitUserContentManager* content, const char* source, WebKitUse
 
 }  // namespace
 
-GObjectPtr<WebKitWebContext> make_web_context(GtkBackend& backend) {
+Result<GObjectPtr<WebKitWebContext>> make_web_context(GtkBackend& backend) {
   // Local storage (the session token, the language) lives here and must survive restarts.
-  const GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "quillory", "webview", nullptr));
-  const GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "quillory", "webview", nullptr));
+  auto data_home = user_data_dir();
+  if (!data_home) return data_home.error();
+  auto cache_home = user_cache_dir();
+  if (!cache_home) return cache_home.error();
+  const std::string data_dir = (*data_home / "quillory" / "webview").string();
+  const std::string cache_dir = (*cache_home / "quillory" / "webview").string();
   const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
-      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   GObjectPtr<WebKitWebContext> owned_context(webkit_web_context_new_with_website_data_manager(data.get()));
   WebKitWebContext* context = owned_context.get();
 
@@ -243,6 +284,12 @@ WebKitWebView* make_web_view(GtkBackend& backend, WebKitWebContext* context) {
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
   }
   return view;
+}
+
+GtkWidget* make_window_content(WebKitWebView* view) {
+  GtkWidget* content = gtk_stack_new();
+  gtk_stack_add_named(GTK_STACK(content), GTK_WIDGET(view), "page");
+  return content;
 }
 
 void GtkBackend::deliver_event(std::string_view label, std::uint32_t handler, const Json& message) {

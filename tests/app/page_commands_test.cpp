@@ -43,8 +43,11 @@ TEST(PageCommands, TheShellsOwnCommandsAsTheirPageSeesThem) {
        "handler"},
       {"plugin:event|listen", {{"event", "capture-failed"}, {"target", {{"kind", "Any"}}}, {"handler", 4294967303u}}, own,
        false,
-       "invalid args `handler` for command `plugin:event|listen`: number 4294967303 is out of range for an unsigned "
-       "32-bit integer"},
+       "invalid args `handler` for command `plugin:event|listen`: must be a whole number from 0 to 4294967295, but is "
+       "4294967303"},
+      {"plugin:event|listen", {{"event", "capture-failed"}, {"target", {{"kind", "Any"}}}, {"handler", -1}}, own, false,
+       "invalid args `handler` for command `plugin:event|listen`: must be a whole number from 0 to 4294967295, but is "
+       "-1"},
       {"plugin:app|nonexistent", Json::object(), own, false, "Command plugin:app|nonexistent not allowed by ACL"},
       {"plugin:fs|write_file", {{"path", "/tmp/x"}}, own, false, "Command plugin:fs|write_file not allowed by ACL"},
   };

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -8,6 +13,7 @@
 #include "platform/testing/fake_text_recognizer.h"
 #include "shell/testing/testing_backend.h"
 #include "src/run.h"
+#include "tests/scoped_variable.h"
 
 namespace {
 
@@ -138,6 +144,73 @@ TEST(StartUp, QuitWhileTheRecogniserLoadsShutsItDownOnceLoaded) {
   EXPECT_EQ(r.status, 0);
   std::lock_guard lock(recognizer.mutex);
   EXPECT_EQ(recognizer.life, (std::vector<std::string>{"loaded", "shut down"}));
+}
+
+// A private folder that cannot be used stops start-up, and the one line says which folder and
+// why, so that the user can mend it.
+TEST(StartUp, AnUnusablePrivateFolderStopsStartUpWithItsReason) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/quillory-startup-XXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  const fs::path runtime = root / "runtime";
+  const fs::path home = root / "home";
+  const fs::path foreign = root / "foreign";
+  constexpr uid_t kOtherUser = 65534;
+
+  struct Case {
+    const char* what;
+    bool needs_superuser;  // to give a folder to another user
+    bool runtime_folder;   // else the home's cache folder is the base
+    std::function<void()> plant;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the temporary folder is a link", false, true,
+       [&] {
+         fs::create_directories(runtime / "quillory");
+         fs::create_directory_symlink(foreign, runtime / "quillory" / "tmp");
+       },
+       (runtime / "quillory" / "tmp").string() + " is not a directory of this user's own"},
+      {"the program's folder is a file", false, true, [&] { std::ofstream(runtime / "quillory") << "x"; },
+       (runtime / "quillory").string() + " is not a directory of this user's own"},
+      {"the temporary folder is another user's", true, true,
+       [&] {
+         fs::create_directories(runtime / "quillory" / "tmp");
+         ASSERT_EQ(::chown((runtime / "quillory" / "tmp").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       (runtime / "quillory" / "tmp").string() + " belongs to another user"},
+      {"the cache folder links to another user's", true, false,
+       [&] {
+         fs::create_directories(home);
+         ASSERT_EQ(::chown(foreign.c_str(), kOtherUser, kOtherUser), 0);
+         fs::create_directory_symlink(foreign, home / ".cache");
+       },
+       (home / ".cache").string() + " belongs to another user"},
+  };
+  ScopedVariable tmpdir("TMPDIR", nullptr);
+  ScopedVariable cache("XDG_CACHE_HOME", nullptr);
+  ScopedVariable home_variable("HOME", home.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_superuser && ::geteuid() != 0) continue;
+    fs::remove_all(home);  // made by the case that needs one
+    for (const fs::path& folder : {runtime, foreign}) {
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+      fs::permissions(folder, fs::perms::owner_all);
+    }
+    ScopedVariable runtime_variable("XDG_RUNTIME_DIR", c.runtime_folder ? runtime.c_str() : nullptr);
+    c.plant();
+    FakeSystem system;
+    platform::testing::FakeTextRecognizer recognizer;
+    TestingBackend backend;
+    const ProgramRun r = run_program(backend, system);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.err, "error: the generated context panicked during its creation: " + c.reason + "\n");
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(r.out, "");
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

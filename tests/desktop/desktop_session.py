@@ -110,9 +110,9 @@ class Desktop:
                               text=True, timeout=timeout)
         return done.returncode, done.stdout + done.stderr
 
-    def start(self, argv, env=None):
+    def start(self, argv, env=None, cwd=None):
         log = open(os.path.join(self.root, f"program-{len(self.processes)}.log"), "w+")
-        proc = self._spawn(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
+        proc = self._spawn(argv, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=cwd)
         proc.log = log
         return proc
 
@@ -182,6 +182,21 @@ class Desktop:
                 continue
         return found
 
+    def quit_from_tray(self, icon):
+        """Chooses "Quit" in the menu of the tray icon `icon`."""
+        self.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
+        self.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
+
+    def window_text(self, window):
+        """The text that can be read in `window` on the screen."""
+        x, y, width, height = self.placement(window)
+        shot = os.path.join(self.root, "window-text.png")
+        self.screenshot(shot)
+        subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "-resize", "200%", shot],
+                       check=True, timeout=30)
+        return subprocess.run(["tesseract", shot, "stdout"], capture_output=True, text=True, check=True,
+                              timeout=60).stdout
+
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=30)
@@ -227,3 +242,28 @@ def probe_reports(text):
         if marker >= 0:
             reports.append(json.loads(line[marker + len("QUILLORY-PROBE "):]))
     return reports
+
+
+def web_processes(root):
+    """The WebKit web processes among the descendants of `root`."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    found = []
+    for pid in parents:
+        ancestor = parents.get(pid)
+        while ancestor and ancestor != root:
+            ancestor = parents.get(ancestor)
+        if ancestor == root:
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if b"WebKitWebProcess" in f.read():
+                        found.append(pid)
+            except OSError:
+                pass
+    return found

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from desktop_session import Desktop, probe_reports, wait_for
+from desktop_session import Desktop, probe_reports, wait_for, web_processes
 
 QUILLORY, PROBE, REQUEST_CLOSE, HOLD_HOT_KEY, ARTIFACTS = sys.argv[1:6]
 
@@ -64,9 +64,7 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("key", "shift+super+s")
         wait_for(lambda: "DEBUG: launching screencapture" in Desktop.output(proc), what="the capture to start")
 
-        icon = self.tray_icon()
-        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
-        self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
+        self.desktop.quit_from_tray(self.tray_icon())
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
         # Nothing the program started (web processes, a session bus) outlives it.
         left = []
@@ -156,6 +154,21 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual([e["payload"] for e in self.probe_events(proc)], [["quillory://auth/callback?token=after"]])
         self.assertIsNone(proc.poll())
 
+    def test_relative_base_folders_are_ignored(self):
+        # A relative XDG_DATA_HOME or XDG_CACHE_HOME is invalid: the web view keeps its data in the
+        # home's default folders, never below the folder the program was started in.
+        home = os.path.join(self.desktop.root, "home")
+        work = os.path.join(self.desktop.root, "work")
+        os.mkdir(home)
+        os.mkdir(work)
+        proc = self.desktop.start([QUILLORY], env={"HOME": home, "XDG_DATA_HOME": "data", "XDG_CACHE_HOME": "cache"},
+                                  cwd=work)
+        for folder in (".local/share/quillory/webview", ".cache/quillory/webview"):
+            wait_for(lambda: os.path.isdir(os.path.join(home, folder)), what=f"the web view's {folder}")
+        for below_work in ("data", "cache/quillory"):
+            self.assertFalse(os.path.exists(os.path.join(work, below_work)), below_work)
+        self.assertIsNone(proc.poll(), Desktop.output(proc))
+
     def test_quit_during_a_capture_stops_the_capture_tool(self):
         # The tool waits, as for a user's selection, with a child of its own.
         self.desktop.install_tool("screencapture", "#!/bin/sh\necho $$ > \"$TMPDIR/tool.pid\"\nsleep 600 &\n"
@@ -165,9 +178,7 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("key", "shift+super+s")
         wait_for(lambda: read_pid(os.path.join(self.desktop.root, "child.pid")), what="the capture tool")
 
-        icon = self.tray_icon()
-        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
-        self.desktop.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
+        self.desktop.quit_from_tray(self.tray_icon())
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
         for name in ("tool.pid", "child.pid"):
             pid = read_pid(os.path.join(self.desktop.root, name))
@@ -191,31 +202,6 @@ def running(pid):
             return f.read().rsplit(")", 1)[1].split()[0] != "Z"
     except OSError:
         return False
-
-
-def web_processes(root):
-    """The WebKit web processes among the descendants of `root`."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
-            except OSError:
-                pass
-    found = []
-    for pid in parents:
-        ancestor = parents.get(pid)
-        while ancestor and ancestor != root:
-            ancestor = parents.get(ancestor)
-        if ancestor == root:
-            try:
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    if b"WebKitWebProcess" in f.read():
-                        found.append(pid)
-            except OSError:
-                pass
-    return found
 
 
 if __name__ == "__main__":

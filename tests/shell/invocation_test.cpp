@@ -68,28 +68,34 @@ TEST(Invocation, NumberArgumentRejectsOtherTypes) {
   EXPECT_FALSE(make("x", {{"id", -1}}, &answers).arg<std::uint64_t>("id").ok());
 }
 
-TEST(Invocation, A32BitNumberArgumentRefusesWhatDoesNotFit) {
+TEST(Invocation, A32BitNumberArgumentTakesOnlyWholeNumbersThatFit) {
   struct Case {
     Json value;
     bool ok;
-    std::string expected;  // the value, or the error text (empty: any refusal)
+    std::string expected;  // the value, or what the error says after the argument's name
   };
+  const std::string range = "must be a whole number from 0 to 4294967295, but is ";
   const Case cases[] = {
       {0, true, "0"},
       {4294967295u, true, "4294967295"},
-      {4294967296u, false, "invalid args `id` for command `x`: number 4294967296 is out of range for an unsigned 32-bit integer"},
-      {4294967303u, false, "invalid args `id` for command `x`: number 4294967303 is out of range for an unsigned 32-bit integer"},
-      {-1, false, ""},
-      {1.5, false, ""},
+      {4294967296u, false, range + "4294967296"},
+      {4294967303u, false, range + "4294967303"},
+      {-1, false, range + "-1"},
+      {Json::parse("-4294967296"), false, range + "-4294967296"},
+      {1.5, false, range + "1.5"},
+      {Json::parse("1e3"), false, range + "1000.0"},
+      {Json::parse("0.0"), false, range + "0.0"},
+      {"1", false, "type must be number, but is string"},
+      {nullptr, false, "type must be number, but is null"},
+      {true, false, "type must be number, but is boolean"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.dump());
     std::vector<Answer> answers;
     auto value = make("x", {{"id", c.value}}, &answers).arg<std::uint32_t>("id");
     ASSERT_EQ(value.ok(), c.ok);
-    if (c.ok || !c.expected.empty()) {
-      EXPECT_EQ(c.ok ? std::to_string(*value) : value.error().message, c.expected);
-    }
+    EXPECT_EQ(c.ok ? std::to_string(*value) : value.error().message,
+              c.ok ? c.expected : "invalid args `id` for command `x`: " + c.expected);
   }
 }
 

@@ -12,33 +12,11 @@
 #include <string>
 
 #include "shell/private_dir.h"
+#include "tests/scoped_variable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (previous_) {
-      ::setenv(name_, previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 // A scratch folder holding a private runtime folder.
 class PrivateDirectory : public ::testing::Test {
@@ -74,6 +52,7 @@ TEST_F(PrivateDirectory, LiesInTheRuntimeFolderWhenThatIsPrivateElseInTheCacheFo
       {"no runtime folder", std::nullopt, cache.string(), cache / "quillory" / "tmp"},
       {"a runtime folder open to everyone", open_runtime.string(), cache.string(), cache / "quillory" / "tmp"},
       {"a relative runtime folder", std::string("runtime"), cache.string(), cache / "quillory" / "tmp"},
+      {"a relative cache folder", std::nullopt, std::string("cache"), root / "home" / ".cache" / "quillory" / "tmp"},
       {"no cache variable: the home's cache folder", std::nullopt, std::nullopt, root / "home" / ".cache" / "quillory" / "tmp"},
   };
   const std::string home = (root / "home").string();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "shell/builder.h"
@@ -58,15 +59,29 @@ TEST(StartupThread, RunsTheRoutineOnANamedThreadWithAnEightMebibyteStack) {
   EXPECT_TRUE(on_other_thread);
 }
 
-TEST(StartupThread, AFaultingRoutineEndsWith101BeforeAnythingIsBuilt) {
-  TestingBackend backend;
-  testing::internal::CaptureStderr();
-  const int status = shell::Builder().run([]() -> shell::Context { throw std::runtime_error("bad constant"); }, backend);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 101);
-  EXPECT_EQ(err, "error: the generated context panicked during its creation\n");
-  EXPECT_TRUE(backend.log().empty());
-  EXPECT_EQ(backend.window("main"), nullptr);
+TEST(StartupThread, AFaultingRoutineEndsWith101AndItsCauseBeforeAnythingIsBuilt) {
+  struct Case {
+    const char* what;
+    std::function<shell::Context()> routine;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a fault with a cause", []() -> shell::Context { throw std::runtime_error("bad constant"); },
+       "error: the generated context panicked during its creation: bad constant\n"},
+      {"a fault without one", []() -> shell::Context { throw 7; },
+       "error: the generated context panicked during its creation\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestingBackend backend;
+    testing::internal::CaptureStderr();
+    const int status = shell::Builder().run(c.routine, backend);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 101);
+    EXPECT_EQ(err, c.err);
+    EXPECT_TRUE(backend.log().empty());
+    EXPECT_EQ(backend.window("main"), nullptr);
+  }
 }
 
 TEST(Builder, InitialisesServicesInOrderThenOpensWindowsThenRunsTheHook) {
