@@ -218,12 +218,14 @@ class ProgramTest(unittest.TestCase):
 
     QUILLORY, PROBE, REQUEST_CLOSE, ARTIFACTS = (sys.argv[1:5] + [""] * 4)[:4]
     EMAIL = "ann@example.com"
+    # Node options of the service stand-in, such as a module that changes how it answers.
+    SERVICE_ARGS = ()
 
     def setUp(self):
         os.makedirs(self.ARTIFACTS, exist_ok=True)
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
-        self.service = Service()
+        self.service = Service(node_args=self.SERVICE_ARGS)
         self.addCleanup(self.service.stop)
         # Whatever a test did, only text may have left the device.
         self.addCleanup(lambda: self.assertEqual(image_marks_in(self.service.requests()), []))
