@@ -135,8 +135,16 @@ class Page:
         self.launch_again("quillory://auth/callback?" + urllib.parse.urlencode({"token": token}))
         return self.wait_screen(shows, after=after)
 
+    def dialog_button(self, name):
+        """The button `name` of the open dialog in the latest screen report, or None."""
+        screens = self.reports("screen")
+        return next((b for b in screens[-1]["value"]["buttons"] if b["inDialog"] and b["name"] == name), None) if screens else None
+
     def answer_card(self, button):
-        """Presses `button` on the card a sign-in link brought up; gives the screen once it is gone."""
+        """Presses `button` on the card a sign-in link brought up, once it takes presses; gives the
+        screen once the card is gone."""
+        wait_for(lambda: (self.dialog_button(button) or {"disabled": True})["disabled"] is False,
+                 what=f"{button!r} on the card to take presses")
         after = time.time()
         self.order("click", name=button)
         return wait_for(lambda: next((r["value"] for r in self.reports("screen")
@@ -218,12 +226,14 @@ class ProgramTest(unittest.TestCase):
 
     QUILLORY, PROBE, REQUEST_CLOSE, ARTIFACTS = (sys.argv[1:5] + [""] * 4)[:4]
     EMAIL = "ann@example.com"
+    # Node options of the service stand-in, such as a module that changes how it answers.
+    SERVICE_ARGS = ()
 
     def setUp(self):
         os.makedirs(self.ARTIFACTS, exist_ok=True)
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
-        self.service = Service()
+        self.service = Service(node_args=self.SERVICE_ARGS)
         self.addCleanup(self.service.stop)
         # Whatever a test did, only text may have left the device.
         self.addCleanup(lambda: self.assertEqual(image_marks_in(self.service.requests()), []))

@@ -5,6 +5,8 @@
 //             area) and the stored token, on each change
 //   "event"   every native event the page can receive
 //   "fetch"   each request to the web service, when the page hands it over
+//   "click"   each click on a button, as it arrives and before the page handles it: the button's
+//             name and whether it looked disabled
 // and takes orders through sign-in-scheme links that a second launch delivers, which the page
 // itself ignores: quillory://probe/click?name=…, quillory://probe/fill?placeholder=…&value=…,
 // quillory://probe/select?value=… (the one select box on screen). While a modal dialog is open,
@@ -63,13 +65,16 @@
   }
 
   function screen() {
+    const dialog = reachable();
     const buttons = [...document.querySelectorAll("button")].filter(visible).map((b) => {
       const r = b.getBoundingClientRect();
-      return { name: nameOf(b), disabled: b.disabled, x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
+      return {
+        name: nameOf(b), disabled: b.disabled || b.getAttribute("aria-disabled") === "true", inDialog: dialog !== document && dialog.contains(b),
+        x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height),
+      };
     });
     // The draft is the one field without a placeholder.
     const area = document.querySelector("textarea:not([placeholder])");
-    const dialog = reachable();
     return {
       text: document.body.innerText,
       dialog: dialog === document ? null : dialog.innerText,
@@ -94,6 +99,10 @@
     report("load", { token: localStorage.getItem("quillory_auth_token"), language: localStorage.getItem("quillory-language") });
     new MutationObserver(reportScreen).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
     document.addEventListener("input", reportScreen, true);
+    document.addEventListener("click", (event) => {
+      const button = event.target instanceof Element ? event.target.closest("button") : null;
+      if (button) report("click", { name: nameOf(button), disabled: button.disabled || button.getAttribute("aria-disabled") === "true" });
+    }, true);
     reportScreen();
   });
 })();

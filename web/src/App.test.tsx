@@ -4,8 +4,9 @@ import "../tests/testing";
 import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import fc from "fast-check";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, onTestFinished, test, vi } from "vitest";
 import App from "./App";
+import { CONFIRM_DELAY_MS } from "./views/SignInLinkDialog";
 import { installBridgeStandIn, uninstallBridgeStandIn, type BridgeStandIn } from "../tests/standIn";
 import i18n from "./i18n";
 import { deferred } from "../tests/testing";
@@ -62,10 +63,17 @@ const capture = () => emit("screenshot-captured", CAPTURE_PATH);
 const signInLink = (token: string) => `quillory://auth/callback?token=${encodeURIComponent(token)}`;
 const openLink = (token: string) => emit("deep-link://new-url", [signInLink(token)]);
 
+/** Confirms the sign-in card's question once its button takes clicks. */
+async function confirmLink(user: ReturnType<typeof userEvent.setup>, question: HTMLElement) {
+  const button = within(question).getByRole("button", { name: "Sign in" });
+  await waitFor(() => expect(button).toHaveAttribute("aria-disabled", "false"), { timeout: CONFIRM_DELAY_MS * 10 });
+  await user.click(button);
+}
+
 /** Opens a sign-in link and confirms the question it brings up. */
 async function signInByLink(user: ReturnType<typeof userEvent.setup>, token: string) {
   await openLink(token);
-  await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Sign in" }));
+  await confirmLink(user, await screen.findByRole("dialog"));
 }
 const sentInputs = () => service.create.mock.calls.map(([input]) => input);
 
@@ -366,7 +374,7 @@ describe("sign-in links", () => {
     expect(question).not.toHaveTextContent("signed out");
     expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
 
-    await user.click(within(question).getByRole("button", { name: "Sign in" }));
+    await confirmLink(user, question);
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     expect(localStorage.getItem(TOKEN_KEY)).toBe("cat");
     expect(screen.getByText("Ready to capture context.")).toBeInTheDocument();
@@ -438,7 +446,7 @@ describe("sign-in links", () => {
       signInLink("second"),
       "quillory://auth/callbackEVIL?token=evil",
     ]);
-    await user.click(within(await dialog()).getByRole("button", { name: "Sign in" }));
+    await confirmLink(user, await dialog());
     expect(lookUp.mock.calls).toEqual([["second"]]);
     expect(localStorage.getItem(TOKEN_KEY)).toBe("second");
   });
@@ -470,7 +478,7 @@ describe("sign-in links", () => {
     await act(async () => older.resolve({ valid: true, email: "older@example.com" }));
     expect(screen.queryByText("older@example.com")).not.toBeInTheDocument();
 
-    await user.click(within(await dialog()).getByRole("button", { name: "Sign in" }));
+    await confirmLink(user, await dialog());
     expect(localStorage.getItem(TOKEN_KEY)).toBe("newer");
   });
 
@@ -497,6 +505,9 @@ describe("sign-in links", () => {
     const isHeaderSafe = (token: string) => /^[\x21-\x7e]+$/.test(token);
     const token = fc.oneof(fc.string({ unit: "binary", minLength: 1 }), fc.stringMatching(/^[\x21-\x7e]{1,8}$/));
     const url = fc.oneof(token.map(signInLink), token.map((t) => `quillory://auth/callback?token=${t}`), fc.string(), fc.integer());
+    // A clock of its own, so that the card's wait before a confirmation passes at once.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"], shouldAdvanceTime: true });
+    onTestFinished(() => void vi.useRealTimers());
     await fc.assert(
       fc.asyncProperty(fc.array(url, { minLength: 1, maxLength: 3 }), async (urls) => {
         cleanup();
@@ -508,7 +519,10 @@ describe("sign-in links", () => {
         await act(async () => {});
         const question = screen.queryByRole("dialog");
         const confirm = question && within(question).queryByRole("button", { name: "Sign in" });
-        if (confirm) await user.click(confirm);
+        if (confirm) {
+          await act(() => vi.advanceTimersByTimeAsync(CONFIRM_DELAY_MS));
+          await user.click(confirm);
+        }
         for (const [asked] of lookUp.mock.calls) expect(isHeaderSafe(asked)).toBe(true);
         const stored = localStorage.getItem(TOKEN_KEY);
         if (stored !== null) expect(isHeaderSafe(stored)).toBe(true);

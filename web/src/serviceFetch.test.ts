@@ -1,8 +1,8 @@
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from "vitest";
 import { failureAtDeadline, startStallingService, type Stall } from "../tests/stallingService";
-import { fetchWithDeadline } from "./serviceFetch";
+import { fetchWithDeadline, SERVICE_DEADLINE_MS } from "./serviceFetch";
 
 test.each<Stall>(["silent", "short"])("a service that stalls (%s) fails the request at the deadline", async (stall) => {
   const service = await startStallingService(stall);
@@ -46,5 +46,51 @@ describe("a service that answers", () => {
     const request = fetchWithDeadline(`${base}/never`, { signal: caller.signal });
     caller.abort(new Error("the caller gave up"));
     await expect(request).rejects.toThrow("the caller gave up");
+  });
+});
+
+describe("an abort that never reaches the request", () => {
+  // Exchanges that never look at their signal: one whose answer never comes, one whose body never ends.
+  const stalls: Record<string, () => Promise<Response>> = {
+    "an answer that never comes": () => new Promise<Response>(() => {}),
+    "a body that never ends": async () => new Response(new ReadableStream({ pull: () => new Promise<void>(() => {}) })),
+  };
+  const given: AbortSignal[] = [];
+  const stallWith = (stall: string) => {
+    given.length = 0;
+    vi.stubGlobal("fetch", (_input: unknown, init: RequestInit) => {
+      given.push(init.signal!);
+      return stalls[stall]();
+    });
+  };
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  test.each(Object.keys(stalls).flatMap((stall) => [[stall, "no signal"], [stall, "the caller's signal"]]))(
+    "%s, with %s: the deadline still fails the call and aborts the request",
+    async (stall, signal) => {
+      stallWith(stall);
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      let outcome: unknown = "pending";
+      const call = fetchWithDeadline("http://127.0.0.1:9/api/trpc/draft.create", signal === "no signal" ? {} : { signal: new AbortController().signal });
+      void call.then((value) => (outcome = value), (failure: unknown) => (outcome = failure));
+      await vi.advanceTimersByTimeAsync(SERVICE_DEADLINE_MS - 1);
+      expect(outcome).toBe("pending");
+      await vi.advanceTimersByTimeAsync(1);
+      expect(String(outcome)).toMatch(/TimeoutError: The web service did not answer within 60 s/);
+      expect(given.map((s) => s.aborted)).toEqual([true]);
+    },
+  );
+
+  test.each(Object.keys(stalls))("%s: the caller's abort fails the call at once and aborts the request", async (stall) => {
+    stallWith(stall);
+    const caller = new AbortController();
+    const call = fetchWithDeadline("http://127.0.0.1:9/api/trpc/draft.create", { signal: caller.signal });
+    await vi.waitFor(() => expect(given).toHaveLength(1));
+    caller.abort(new Error("the caller gave up"));
+    await expect(call).rejects.toThrow("the caller gave up");
+    expect(given[0].aborted).toBe(true);
   });
 });

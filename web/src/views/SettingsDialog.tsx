@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { changeLanguage, LANGUAGES, shownLanguage } from "../i18n";
 import { ChevronDownIcon, CrossIcon } from "./Icons";
 import { dialogBackdrop, dialogCard } from "./styles";
+import { useTabsInside } from "./useTabsInside";
 
 interface SettingsDialogProps {
   appVersion: string;
@@ -28,20 +29,10 @@ export function SettingsDialog({ appVersion, onClose, onSignOut }: SettingsDialo
   // The control that opened the dialog, which has the focus back when it closes.
   const opener = useRef(document.activeElement);
 
+  useTabsInside(cardRef);
   useEffect(() => {
     selectRef.current?.focus();
-    // Tab and Shift+Tab go round the card's controls, never to the screen under the layer.
-    function keepTabInside(event: KeyboardEvent) {
-      if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
-      const controls = [...cardRef.current!.querySelectorAll<HTMLElement>("button, select")];
-      const at = controls.indexOf(document.activeElement as HTMLElement);
-      const next = event.shiftKey ? (at <= 0 ? controls.length - 1 : at - 1) : (at + 1) % controls.length;
-      event.preventDefault();
-      controls[next].focus();
-    }
-    document.addEventListener("keydown", keepTabInside);
     return () => {
-      document.removeEventListener("keydown", keepTabInside);
       // Back to the control that opened the dialog, unless the next screen has taken the focus.
       const [active, back] = [document.activeElement, opener.current];
       if (back instanceof HTMLElement && back.isConnected && (active === null || active === document.body)) back.focus();

@@ -233,6 +233,61 @@ describe.each(PLATFORMS)("on the $name platform ($platform)", ({ name, platform,
     expect(opened.pageErrors).toEqual([]);
   });
 
+  test("a sign-in card takes no click or key until it has named one account for a second, and keeps Tab inside", async () => {
+    const { page, opened } = await openApp(harness, service, platform, await service.mintSession(EMAIL));
+    const session = await storedToken(page);
+    await page.clock.install();
+    const dialog = page.getByRole("dialog");
+    const confirm = dialog.getByRole("button", { name: "Sign in" });
+    const open = async (token: string, email: string) => {
+      await emit(page, "deep-link://new-url", [`quillory://auth/callback?token=${encodeURIComponent(token)}`]);
+      await dialog.getByText(email).waitFor();
+    };
+    const opacity = () => confirm.evaluate((button) => getComputedStyle(button).opacity);
+    const clickAtConfirm = async () => {
+      const box = (await confirm.boundingBox())!;
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    };
+
+    // The user's own card, read for a second, still confirms.
+    const carol = await service.mintSession("carol@example.com");
+    await open(carol, "carol@example.com");
+    expect([await confirm.getAttribute("aria-disabled"), await opacity()]).toEqual(["true", "0.5"]);
+    await page.clock.runFor(1000);
+    expect([await confirm.getAttribute("aria-disabled"), await opacity()]).toEqual(["false", "1"]);
+    await clickAtConfirm();
+    await expect.poll(() => storedToken(page)).toBe(carol);
+    expect(await dialog.count()).toBe(0);
+
+    // Another card takes the place of one that was up long enough: the click and the keys meant for
+    // the first do nothing, Tab goes round the card's own buttons.
+    await open(session!, EMAIL);
+    await page.clock.runFor(1000);
+    const mallory = await service.mintSession("mallory@example.com");
+    await open(mallory, "mallory@example.com");
+    await shot(page, "link-question-waiting");
+    await page.clock.runFor(80);
+    await clickAtConfirm();
+    const walk: string[] = [await focused(page)];
+    for (const key of ["Tab", "Tab", "Shift+Tab", "Shift+Tab"]) {
+      await page.keyboard.press(key);
+      walk.push(await focused(page));
+    }
+    expect(walk).toEqual(["button Sign in", "button Cancel", "button Sign in", "button Cancel", "button Sign in"]);
+    await page.clock.runFor(500 - 80);
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Space");
+    expect(await storedToken(page)).toBe(carol);
+    expect(await dialog.getByText("mallory@example.com").isVisible()).toBe(true);
+
+    await page.clock.runFor(1000 - 500);
+    expect(await focused(page)).toBe("button Sign in");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => storedToken(page)).toBe(mallory);
+    expect(await dialog.count()).toBe(0);
+    expect(opened.pageErrors).toEqual([]);
+  });
+
   test("a stored token that cannot stand in a header is dropped at start-up, and nothing is sent with it", async () => {
     await service.clearRequests();
     const { page, opened } = await openApp(harness, service, platform, "€");
