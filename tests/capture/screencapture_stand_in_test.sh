@@ -1,28 +1,15 @@
 #!/usr/bin/env bash
-# The capture tool's stand-in under a virtual display: a dragged region is written as PNG, Escape
-# exits 0 without a file, a display that cannot be opened exits non-zero.
+# The capture tool's stand-in on a virtual display ($DISPLAY): a dragged region is written as PNG,
+# Escape exits 0 without a file, a display that cannot be opened exits non-zero.
 #
 # Usage: screencapture_stand_in_test.sh TOOL WATCH_GRABS
 set -uo pipefail
 tool=$1 watch_grabs=$2
-# Each wait's deadline, in seconds: long, for a machine that is busy many times over.
+# How long, in seconds, the selection may take to be ready: long, for a machine that is busy many
+# times over.
 patience=120
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-
-# Polls COMMAND... every 0.1 s until it succeeds; fails once the deadline passed.
-wait_until() {
-  local deadline=$((SECONDS + patience))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-answers() { [ -s "$work/display" ] && DISPLAY=:$(cat "$work/display") xdpyinfo >/dev/null 2>&1; }
-wait_until answers || { echo "FAILED: Xvfb did not answer within $patience s"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+trap 'rm -rf "$work"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
 
