@@ -29,7 +29,11 @@ class DesktopTest(unittest.TestCase):
         """Takes "Quit" from the tray menu; the program must end with 0."""
         self.desktop.open_tray_menu()
         self.desktop.xdotool("key", "Down", "Down", "Return")
-        self.assertEqual(proc.wait(timeout=PATIENCE), 0, Desktop.output(proc))
+        try:
+            status = proc.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program did not end within {PATIENCE:.0f} s of Quit:\n{Desktop.output(proc)[-3000:]}")
+        self.assertEqual(status, 0, Desktop.output(proc))
 
     def test_window_close_and_second_launch(self):
         proc, window = self.start()
