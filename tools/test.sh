@@ -9,7 +9,7 @@
 # script fails when any stage did.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 jobs=$(nproc)
 
 declare -a order=()
