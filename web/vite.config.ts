@@ -12,5 +12,9 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
+    // Far above what a test takes on a quiet machine: a busy one may be many times slower, and
+    // starting the service stand-in for a file's tests takes a while there.
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
   },
 });

@@ -6,7 +6,8 @@ export default defineConfig({
   test: {
     environment: "node",
     include: ["tests/page/**/*.test.ts"],
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // A test waits for several things in turn, each up to the harness's PATIENCE_MS.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
   },
 });

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "shell/builder.h"
 #include "shell/testing/testing_backend.h"
 #include "src/commands.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
@@ -168,12 +168,8 @@ TEST(Dispatcher, EveryOpenedSettingsPageLeavesNoZombie) {
   for (const auto& answer : answers) EXPECT_TRUE(answer && answer->ok);
 
   // The openers end at once; each is collected soon after, without the command waiting for it.
-  std::size_t zombies = zombie_children("xdg-open");
-  for (int i = 0; i < 200 && zombies > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    zombies = zombie_children("xdg-open");
-  }
-  EXPECT_EQ(zombies, 0u);
+  test_support::eventually([] { return zombie_children("xdg-open") == 0; });
+  EXPECT_EQ(zombie_children("xdg-open"), 0u);
   std::filesystem::remove_all(tools);
 }
 

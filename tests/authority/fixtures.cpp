@@ -2,12 +2,12 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "tests/support/eventually.h"
 
 namespace authority_test {
 
@@ -56,7 +56,7 @@ FakeOpener::FakeOpener(const TempDir& dir) : log_(dir.path() / "opener.log") {
 }
 
 std::string FakeOpener::recorded() const {
-  for (int i = 0; i < 200 && !fs::exists(log_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  test_support::eventually([&] { return fs::exists(log_); });
   std::ifstream in(log_);
   std::stringstream text;
   text << in.rdbuf();

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "shell/builder.h"
 #include "src/capture_trigger.h"
 #include "src/run.h"
+#include "tests/support/eventually.h"
 
 namespace capture_testing {
 
@@ -74,12 +74,12 @@ void CaptureFixture::capture_once(shell::testing::TestingBackend& backend) {
 
 bool poll_until(shell::testing::TestingBackend& backend, const std::function<bool()>& done) {
   // Polled: a capture that ends without a report posts nothing that would wake the loop.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    backend.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
+  return test_support::eventually(
+      [&] {
+        backend.pump();
+        return done();
+      },
+      std::chrono::milliseconds(2));
 }
 
 void CaptureFixture::wait_for_capture_end(shell::testing::TestingBackend& backend) {

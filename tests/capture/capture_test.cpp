@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "src/run.h"
 #include "tests/capture/capture_harness.h"
+#include "tests/support/eventually.h"
 
 namespace capture_testing {
 namespace {
@@ -137,8 +136,7 @@ TEST_F(CaptureFixture, EndingTheProgramDuringACaptureStopsTheToolAndWhatItStarte
   EXPECT_FALSE(std::filesystem::exists(dir / "ended")) << "the program waited for the tool to end by itself";
   for (const char* name : {"tool.pid", "child.pid"}) {
     const pid_t pid = read_pid(dir / name);
-    for (int i = 0; i < 200 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(running(pid)) << name;
+    EXPECT_TRUE(test_support::eventually([&] { return !running(pid); })) << name;
   }
   ASSERT_EQ(run.debug_lines.size(), 2u);
   EXPECT_EQ(run.debug_lines[1], "DEBUG: screencapture stopped: the program is quitting");

@@ -1,33 +1,41 @@
 #!/usr/bin/env bash
-# The capture tool's stand-in under a virtual display: a dragged region is written as PNG, Escape
-# exits 0 without a file, a display that cannot be opened exits non-zero.
+# The capture tool's stand-in on a virtual display ($DISPLAY): a dragged region is written as PNG,
+# Escape exits 0 without a file, a display that cannot be opened exits non-zero.
+#
+# Usage: screencapture_stand_in_test.sh TOOL WATCH_GRABS
 set -uo pipefail
-tool=$1
+tool=$1 watch_grabs=$2
+# How long, in seconds, the selection may take to be ready: long, for a machine that is busy many
+# times over.
+patience=120
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
+trap 'rm -rf "$work"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
 
-# Waits until the stand-in's selection grabbed the pointer, then acts as the user.
-when_selecting() {
-  for _ in $(seq 100); do pgrep -P "$1" scrot >/dev/null && break; sleep 0.05; done
-  sleep 0.3
+# Runs the stand-in on FILE in the background (its process number in $pid) and acts as the user with
+# the xdotool ARGUMENTS once its selection holds the pointer and the keyboard.
+select_with() {
+  local file=$1 watcher
   shift
-  xdotool "$@"
+  coproc watcher { "$watch_grabs" "$patience"; }
+  read -r -u "${watcher[0]}" _  # "watching"
+  "$tool" -i -o -x "$file" & pid=$!
+  if read -r -u "${watcher[0]}" _; then
+    xdotool "$@"
+  else
+    echo "FAILED: the selection did not take the pointer and the keyboard within $patience s"
+    failures=$((failures + 1))
+    kill $pid
+  fi
 }
 
-"$tool" -i -o -x "$work/region.png" & pid=$!
-when_selecting $pid mousemove 40 40 mousedown 1 mousemove 100 80 mousemove 240 140 mouseup 1
+select_with "$work/region.png" mousemove 40 40 mousedown 1 mousemove 100 80 mousemove 240 140 mouseup 1
 wait $pid; status=$?
 check "a dragged region exits 0" '[ $status -eq 0 ]'
 check "the region is written as a 200x100 PNG" '[ "$(identify -format "%m %wx%h" "$work/region.png")" = "PNG 200x100" ]'
 
-"$tool" -i -o -x "$work/cancelled.png" & pid=$!
-when_selecting $pid key Escape
+select_with "$work/cancelled.png" key Escape
 wait $pid; status=$?
 check "Escape exits 0" '[ $status -eq 0 ]'
 check "Escape writes no file" '[ ! -e "$work/cancelled.png" ]'

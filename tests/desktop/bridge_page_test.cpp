@@ -10,6 +10,7 @@
 
 #include "shell/context.h"
 #include "shell/gtk/gtk_backend.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(BridgeInWebView, AnswersEveryCallRefusesBadOnesAndKeepsEventOrder) {
   std::condition_variable_any never;
   std::jthread watchdog([&](std::stop_token stop) {
     std::unique_lock guard(lock);
-    never.wait_for(guard, stop, std::chrono::seconds(60), [] { return false; });
+    never.wait_for(guard, stop, test_support::kPatience, [] { return false; });
     if (!stop.stop_requested()) backend->post([&backend] { backend->quit(2); });
   });
   const int status = backend->run_loop([&] { ASSERT_TRUE(backend->create_window(window).ok()); });

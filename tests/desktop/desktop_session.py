@@ -15,8 +15,12 @@ import time
 
 FAKE_CAPTURE = "#!/bin/sh\n# Cancels at once, as a user pressing Escape would.\nexit 0\n"
 
+# How long, in seconds, any one wait of a test may take: the program, the display and the tools
+# are slow on a machine that is busy several times over, and a wait ends as soon as its condition holds.
+PATIENCE = 120.0
 
-def wait_for(predicate, timeout=20.0, what="condition"):
+
+def wait_for(predicate, timeout=PATIENCE, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
@@ -104,7 +108,7 @@ class Desktop:
             what="the window manager")
         return proc
 
-    def run(self, argv, timeout=30, env=None):
+    def run(self, argv, timeout=PATIENCE, env=None):
         """Runs a program to its end; gives (status, stdout). `env` adds to the session's variables."""
         done = subprocess.run(argv, env={**self.env, **(env or {})}, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, timeout=timeout)
@@ -123,7 +127,7 @@ class Desktop:
             return f.read()
 
     def xdotool(self, *args):
-        done = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)
+        done = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=PATIENCE)
         return done.stdout.strip()
 
     def windows(self, name):
@@ -163,6 +167,17 @@ class Desktop:
                 return w
         return None
 
+    def xprop(self, window, name):
+        return subprocess.run(["xprop", "-id", window, name], env=self.env, capture_output=True, text=True).stdout
+
+    def open_tray_menu(self, program="quillory"):
+        """A left click on the tray icon of `program` (the executable's name), which opens its menu."""
+        icon = wait_for(lambda: self.tray_icon(program), what="the tray icon to be embedded")
+        self.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
+        wait_for(lambda: any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.xprop(w, "_NET_WM_WINDOW_TYPE")
+                             for w in self.xdotool("search", "--onlyvisible", "--name", f"^{program}$").split()),
+                 what="the tray menu to open")
+
     def leftover_processes(self):
         """The command lines of running processes that carry this session's environment, other than
         those the session started itself: what programs run on it left behind."""
@@ -199,7 +214,7 @@ class Desktop:
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=30)
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=PATIENCE)
 
     def close(self):
         for proc in reversed(self.processes):

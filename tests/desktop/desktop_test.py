@@ -9,7 +9,11 @@ import subprocess
 import sys
 import unittest
 
+<<<<<<< HEAD
 from desktop_session import Desktop, probe_reports, wait_for, web_processes
+=======
+from desktop_session import PATIENCE, Desktop, probe_reports, wait_for
+>>>>>>> fix/infra
 
 QUILLORY, PROBE, REQUEST_CLOSE, HOLD_HOT_KEY, ARTIFACTS = sys.argv[1:6]
 
@@ -22,20 +26,18 @@ class DesktopTest(unittest.TestCase):
 
     def start(self, program=QUILLORY, *args):
         proc = self.desktop.start([program, *args])
-        window = wait_for(lambda: self.main_window(), what="the window 'quillory'")
+        window = wait_for(self.desktop.main_window, what="the window 'quillory'")
         return proc, window
 
-    def main_window(self):
-        for w in self.desktop.windows("^quillory$"):
-            if self.desktop.map_state(w) == "IsViewable" and self.desktop.geometry(w)[0] > 100:
-                return w
-        return None
-
-    def tray_icon(self):
-        for w in self.desktop.windows("^quillory$"):
-            if self.desktop.map_state(w) == "IsViewable" and self.desktop.geometry(w)[0] <= 64:
-                return w
-        return None
+    def quit_from_tray_menu(self, proc):
+        """Takes "Quit" from the tray menu; the program must end with 0."""
+        self.desktop.open_tray_menu()
+        self.desktop.xdotool("key", "Down", "Down", "Return")
+        try:
+            status = proc.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program did not end within {PATIENCE:.0f} s of Quit:\n{Desktop.output(proc)[-3000:]}")
+        self.assertEqual(status, 0, Desktop.output(proc))
 
     def test_window_close_and_second_launch(self):
         proc, window = self.start()
@@ -60,12 +62,16 @@ class DesktopTest(unittest.TestCase):
 
     def test_hot_key_and_tray_quit(self):
         proc, _ = self.start()
-        wait_for(self.tray_icon, what="the tray icon to be embedded")
+        wait_for(self.desktop.tray_icon, what="the tray icon to be embedded")
         self.desktop.xdotool("key", "shift+super+s")
         wait_for(lambda: "DEBUG: launching screencapture" in Desktop.output(proc), what="the capture to start")
 
+<<<<<<< HEAD
         self.desktop.quit_from_tray(self.tray_icon())
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
+=======
+        self.quit_from_tray_menu(proc)
+>>>>>>> fix/infra
         # Nothing the program started (web processes, a session bus) outlives it.
         left = []
 
@@ -73,7 +79,7 @@ class DesktopTest(unittest.TestCase):
             left[:] = self.desktop.leftover_processes()
             return not left
         try:
-            wait_for(none_left, timeout=10, what="the program's processes to end")
+            wait_for(none_left, what="the program's processes to end")
         except AssertionError:
             self.fail(f"still running after Quit: {left}")
 
@@ -92,12 +98,12 @@ class DesktopTest(unittest.TestCase):
         self.assertNotEqual(status, 0)
         self.assertIn("Failed to setup app: error encountered during setup hook: hot key", output)
         self.assertIn("already taken", output)
-        self.assertIsNone(self.tray_icon(), "no tray icon after a failed registration")
+        self.assertIsNone(self.desktop.tray_icon(), "no tray icon after a failed registration")
 
     def test_without_a_display_the_build_fails_with_101(self):
         env = dict(self.desktop.env)
         env.pop("DISPLAY")
-        done = subprocess.run([QUILLORY], env=env, capture_output=True, text=True, timeout=30)
+        done = subprocess.run([QUILLORY], env=env, capture_output=True, text=True, timeout=PATIENCE)
         self.assertEqual(done.returncode, 101, done.stderr)
         self.assertIn("GTK could not be initialised", done.stderr)
 
@@ -174,15 +180,19 @@ class DesktopTest(unittest.TestCase):
         self.desktop.install_tool("screencapture", "#!/bin/sh\necho $$ > \"$TMPDIR/tool.pid\"\nsleep 600 &\n"
                                   "echo $! > \"$TMPDIR/child.pid\"\nwait\n")
         proc, _ = self.start()
-        wait_for(self.tray_icon, what="the tray icon to be embedded")
+        wait_for(self.desktop.tray_icon, what="the tray icon to be embedded")
         self.desktop.xdotool("key", "shift+super+s")
         wait_for(lambda: read_pid(os.path.join(self.desktop.root, "child.pid")), what="the capture tool")
 
+<<<<<<< HEAD
         self.desktop.quit_from_tray(self.tray_icon())
         self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
+=======
+        self.quit_from_tray_menu(proc)
+>>>>>>> fix/infra
         for name in ("tool.pid", "child.pid"):
             pid = read_pid(os.path.join(self.desktop.root, name))
-            wait_for(lambda: not running(pid), timeout=10, what=f"the capture's {name} to end")
+            wait_for(lambda: not running(pid), what=f"the capture's {name} to end")
 
 
 def read_pid(path):

@@ -9,13 +9,11 @@ import sys
 import time
 import unittest
 
-from desktop_session import Desktop, wait_for, web_processes
+from desktop_session import PATIENCE, Desktop, wait_for, web_processes
 
 QUILLORY = sys.argv[1]
 
 ATTACKS = 20
-# Generous, for a machine that is busy many times over.
-DEADLINE = 120
 NOTICE = "so its page is not loaded again"
 
 
@@ -52,7 +50,7 @@ class WebProcessTest(unittest.TestCase):
         """Kills each new web process of `proc` `after` seconds after it has reported, up to ATTACKS
         times, or until the program gives its page up; gives the number killed."""
         killed = set()
-        deadline = time.monotonic() + 3 * DEADLINE
+        deadline = time.monotonic() + 3 * PATIENCE
         while len(killed) < ATTACKS and NOTICE not in Desktop.output(proc):
             self.assertIsNone(proc.poll(), Desktop.output(proc))
             self.assertLess(time.monotonic(), deadline, "the attack did not end")
@@ -62,7 +60,7 @@ class WebProcessTest(unittest.TestCase):
                 continue
             pid = new[0]
             socket = report_socket(pid)
-            wait_for(lambda: has_reported(socket), timeout=DEADLINE, what="the web process to report")
+            wait_for(lambda: has_reported(socket), timeout=PATIENCE, what="the web process to report")
             time.sleep(after)
             try:
                 os.kill(pid, signal.SIGKILL)
@@ -76,17 +74,17 @@ class WebProcessTest(unittest.TestCase):
             with self.subTest(after=after):
                 proc = self.desktop.start([QUILLORY])
                 try:
-                    window = wait_for(self.desktop.main_window, timeout=DEADLINE, what="the window 'quillory'")
-                    icon = wait_for(self.desktop.tray_icon, timeout=DEADLINE, what="the tray icon to be embedded")
+                    window = wait_for(self.desktop.main_window, timeout=PATIENCE, what="the window 'quillory'")
+                    icon = wait_for(self.desktop.tray_icon, timeout=PATIENCE, what="the tray icon to be embedded")
                     killed = self.attack(proc, after)
-                    wait_for(lambda: NOTICE in Desktop.output(proc), timeout=DEADLINE, what="the page to be given up")
+                    wait_for(lambda: NOTICE in Desktop.output(proc), timeout=PATIENCE, what="the page to be given up")
                     self.assertLess(killed, ATTACKS, Desktop.output(proc))
                     self.assertIn("reloading its page in 500 ms", Desktop.output(proc))
                     wait_for(lambda: "stopped working" in " ".join(self.desktop.window_text(window).split()),
-                             timeout=DEADLINE, what="the notice in the window")
+                             timeout=PATIENCE, what="the notice in the window")
                     self.assertIsNone(proc.poll(), Desktop.output(proc))
                     self.desktop.quit_from_tray(icon)
-                    self.assertEqual(proc.wait(timeout=DEADLINE), 0, Desktop.output(proc))
+                    self.assertEqual(proc.wait(timeout=PATIENCE), 0, Desktop.output(proc))
                 finally:
                     # A failed attack must not leave its program to take the next one's place.
                     if proc.poll() is None:

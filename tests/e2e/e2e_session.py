@@ -16,7 +16,7 @@ import urllib.request
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
-from desktop_session import Desktop, probe_reports, wait_for  # noqa: E402,F401
+from desktop_session import PATIENCE, Desktop, probe_reports, wait_for  # noqa: E402,F401
 
 # The embedded page is built with the default service address, so the stand-in must sit there.
 SERVICE_PORT = 8787
@@ -54,7 +54,7 @@ class Service:
         data = None if body is None else json.dumps(body).encode()
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"content-type": "application/json"})
-        with urllib.request.urlopen(request, timeout=20) as answer:
+        with urllib.request.urlopen(request, timeout=PATIENCE) as answer:
             return json.loads(answer.read())
 
     def session(self, email):
@@ -110,7 +110,7 @@ class Page:
     def reports(self, what):
         return [r for r in probe_reports(self.output()) if r["what"] == what]
 
-    def wait_screen(self, text, timeout=60.0, after=0.0):
+    def wait_screen(self, text, timeout=PATIENCE, after=0.0):
         """The first screen report (made after the epoch time `after`) that shows `text`."""
         def shown():
             if self.proc.poll() is not None:
@@ -268,16 +268,10 @@ class ProgramTest(unittest.TestCase):
         wait_for(lambda: self.desktop.map_state(window) == "IsViewable", what=what)
 
     def xprop(self, window, name):
-        return subprocess.run(["xprop", "-id", window, name], env=self.desktop.env, capture_output=True,
-                              text=True).stdout
+        return self.desktop.xprop(window, name)
 
     def open_tray_menu(self, program="quillory"):
-        """A left click on the tray icon of `program` (the executable's name), which opens its menu."""
-        icon = wait_for(lambda: self.desktop.tray_icon(program), what="the tray icon to be embedded")
-        self.desktop.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
-        wait_for(lambda: any("_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.xprop(w, "_NET_WM_WINDOW_TYPE")
-                             for w in self.desktop.xdotool("search", "--onlyvisible", "--name", f"^{program}$").split()),
-                 what="the tray menu to open")
+        self.desktop.open_tray_menu(program)
 
 
 def main():

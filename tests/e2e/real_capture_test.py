@@ -45,7 +45,7 @@ class RealCaptureTest(ProgramTest):
                                  "mousemove", str(x + width // 2), str(y + height // 2),
                                  "mousemove", str(x + width - 4), str(y + height - 4), "mouseup", "1")
             return False
-        wait_for(dragged, timeout=30, what="the capture tool to take the dragged region")
+        wait_for(dragged, what="the capture tool to take the dragged region")
         self.assertTrue(os.path.exists(capture_file), page.output())
         identified = subprocess.run(["identify", "-format", "%m %w %h", capture_file], capture_output=True,
                                     text=True, check=True).stdout.split()

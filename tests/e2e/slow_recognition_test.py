@@ -1,4 +1,4 @@
-"""A slow recognition on the real program (its recogniser pauses twenty seconds before reading): the
+"""A slow recognition on the real program (its recogniser reads only when the test lets it): the
 page shows its reading panel meanwhile, and the window, the tray and the page go on answering;
 then the recognised text reaches the service as usual."""
 
@@ -30,6 +30,7 @@ class SlowRecognitionTest(ProgramTest):
         self.assertIn("Reading text...", page.reports("screen")[-1]["value"]["text"])
         self.assertEqual(self.service.draft_creates(), [])
 
+        open(os.path.join(self.desktop.root, "release-recognition"), "w").close()
         page.wait_screen("Do you want to accept or decline?")
         self.assertEqual(self.service.draft_creates(),
                          [{"ocrText": " ".join(CHAT_LINES), "outputLanguage": "auto", "uiLanguage": "en"}])

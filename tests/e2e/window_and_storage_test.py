@@ -6,7 +6,7 @@ across a restart ended by "Quit"."""
 import os
 import time
 
-from e2e_session import ProgramTest, main, wait_for
+from e2e_session import PATIENCE, ProgramTest, main, wait_for
 
 
 def holds_for(predicate, seconds=2.0):
@@ -66,7 +66,7 @@ class WindowAndStorageTest(ProgramTest):
         self.wait_shown(window, "a tray click to bring the window back")
         self.desktop.xdotool("key", "Escape")
         try:
-            wait_for(lambda: self.desktop.placement(window) == placed, timeout=5, what="the window's old place")
+            wait_for(lambda: self.desktop.placement(window) == placed, what="the window's old place")
         except AssertionError:
             self.assertEqual(self.desktop.placement(window), placed)
 
@@ -100,7 +100,7 @@ class WindowAndStorageTest(ProgramTest):
         page.order("click", name="Schließen")
         self.shot("german", window)
         self.choose_from_tray_menu(2, os.path.basename(self.PROBE))
-        self.assertEqual(page.proc.wait(timeout=20), 0, page.output())
+        self.assertEqual(page.proc.wait(timeout=PATIENCE), 0, page.output())
 
         probes_before = len(self.service.calls("subscription.get"))
         page, window = self.start_page()

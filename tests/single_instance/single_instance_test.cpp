@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "shell/single_instance/single_instance.h"
+#include "tests/support/eventually.h"
 
 namespace shell::single_instance {
 namespace {
@@ -134,23 +135,26 @@ TEST_F(SingleInstance, ATricklingClientHoldsUpNoOtherLaunchAndIsDroppedAtItsDead
   const std::string whole = encode_launch({std::string(4096, 't')}, "/");
   const int trickler = connect_raw(socket);
   std::atomic<bool> dropped{false};
+  std::atomic<std::size_t> sent{0};
   std::jthread trickle([&](std::stop_token stop) {
     for (std::size_t i = 0; i < whole.size() - 1 && !stop.stop_requested(); ++i) {
       if (::send(trickler, whole.data() + i, 1, MSG_NOSIGNAL) != 1) {
         dropped = true;
         return;
       }
+      ++sent;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The later launch comes while the trickler is part way through its message.
+  ASSERT_TRUE(test_support::eventually([&] { return sent >= 4 || dropped; }));
   auto later = InstanceGuard::acquire(socket, {"quillory://auth/callback?token=t"}, "/", LaunchHandler());
   ASSERT_TRUE(later.ok()) << later.error().message;
   EXPECT_EQ(*later, nullptr);
 
-  for (int i = 0; i < 400 && !dropped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(dropped) << "the listener must close a connection that overruns its deadline";
+  EXPECT_TRUE(test_support::eventually([&] { return dropped.load(); }))
+      << "the listener must close a connection that overruns its deadline";
   trickle.request_stop();
   trickle.join();
   ::close(trickler);

@@ -529,7 +529,7 @@ describe("sign-in links", () => {
       }),
       { numRuns: 40 },
     );
-  }, 30_000); // many runs in one test: more than the default five seconds on a busy machine
+  });
 
   test("a listener that cannot be registered is reported on the console", async () => {
     localStorage.setItem(TOKEN_KEY, "t");

@@ -2,7 +2,7 @@ import fc from "fast-check";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
-import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
+import { startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
 import { failureAtDeadline, startStallingService } from "../../tests/stallingService";
 
 type Modules = { client: typeof import("./authClient"); store: typeof import("./tokenStore") };
@@ -29,7 +29,7 @@ describe("against the sign-in service", () => {
     const modules = await loadFor(service.url);
     ({ authClient: client, lookUpSessionToken: lookUp } = modules.client);
     store = modules.store;
-  }, STAND_IN_START_TIMEOUT);
+  });
   afterAll(() => service?.stop());
 
   test("sign-up mode: send a code, sign in with it; the header's token is stored and sent from then on", async () => {

@@ -2,7 +2,7 @@ import fc from "fast-check";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
-import { STAND_IN_START_TIMEOUT, startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
+import { startServiceStandIn, type ServiceStandIn } from "../../tests/page/serviceStandIn";
 import { failureAtDeadline, startStallingService, type Stall } from "../../tests/stallingService";
 import { installBridgeStandIn, uninstallBridgeStandIn } from "../../tests/standIn";
 import { CONDITION_WORDS, messageOf, readCondition } from "./conditions";
@@ -38,7 +38,7 @@ describe("against the service", () => {
     service = await startServiceStandIn(["--min-version", "0.3.0", "--token-limit", "40"]);
     rpc = (await loadFor(service.url)).rpcClient;
     token = await service.mintSession("ann@example.test");
-  }, STAND_IN_START_TIMEOUT);
+  });
   afterAll(() => service?.stop());
   beforeEach(async () => {
     localStorage.setItem("quillory_auth_token", token);
@@ -236,7 +236,7 @@ describe("answers the service should not give", () => {
       }),
       { numRuns: 150 },
     );
-  }, 30_000); // many runs in one test: more than the default five seconds on a busy machine
+  });
 
   test("no answer at all fails the call without a condition word", async () => {
     const unreachable = (await loadFor("http://127.0.0.1:9")).rpcClient;

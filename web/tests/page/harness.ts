@@ -13,6 +13,10 @@ export const repoRoot = path.resolve(here, "../../..");
 export const distDir = path.join(repoRoot, "web", "dist");
 export const artifactsDir = path.join(repoRoot, "artifacts", "page");
 
+/** How long the browser may take to start, navigate, act or show what a test waits for: long,
+ * for a machine that is busy several times over; every wait ends as soon as its condition holds. */
+export const PATIENCE_MS = 120_000;
+
 const CHROMIUM = "/usr/bin/chromium";
 const CHROMIUM_FLAGS = [
   "--headless",
@@ -140,12 +144,14 @@ export async function startHarness(options: { root?: string } = {}): Promise<Har
         executablePath: CHROMIUM,
         headless: true,
         args: CHROMIUM_FLAGS,
+        timeout: PATIENCE_MS,
         viewport: pageOptions.viewport ?? { width: 800, height: 600 },
       });
     } catch (error) {
       await rm(profile, { recursive: true, force: true });
       throw error;
     }
+    context.setDefaultTimeout(PATIENCE_MS);
 
     const blocked: string[] = [];
     const pageErrors: string[] = [];

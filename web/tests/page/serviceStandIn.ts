@@ -5,9 +5,6 @@ import { resolve } from "node:path";
 // __dirname, not import.meta.url: under jsdom the latter is no file URL.
 const SERVICE_DIR = resolve(__dirname, "../../../tools/service");
 
-/** For the hook that starts it: loading the service takes a while on a busy machine. */
-export const STAND_IN_START_TIMEOUT = 60_000;
-
 export interface RecordedRequest {
   method: string;
   url: string;

@@ -11,7 +11,7 @@ let probe: ProbePage;
 beforeAll(async () => {
   service = await startServiceStandIn();
   probe = await startProbePage("servicesProbe.ts", { env: { VITE_SERVICE_BASE_URL: service.url } });
-}, 120_000);
+});
 
 afterAll(async () => {
   await probe?.close();

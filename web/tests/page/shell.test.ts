@@ -158,8 +158,13 @@ describe("the built page in Chromium", () => {
       document.getElementById("root")!.append(tall);
     });
     await page.mouse.move(400, 300);
+    // Once the wheel has reached the page and two frames have been drawn, any scroll it caused shows.
+    await page.evaluate(() => {
+      (window as unknown as { wheeled: Promise<void> }).wheeled = new Promise((resolve) =>
+        addEventListener("wheel", () => requestAnimationFrame(() => requestAnimationFrame(() => resolve())), { once: true }));
+    });
     await page.mouse.wheel(0, 2000);
-    await page.waitForTimeout(300);
+    await page.evaluate(() => (window as unknown as { wheeled: Promise<void> }).wheeled);
     const after = await page.evaluate(() => {
       const result = { scrollY: window.scrollY, rootHeight: document.getElementById("root")!.offsetHeight };
       document.getElementById("tall")!.remove();

@@ -16,7 +16,7 @@ beforeAll(async () => {
   // The engine's own module bundled as the page's script is, beside a copy of the recogniser files
   // from the real build.
   probe = await startProbePage("ocrProbe.ts", { prepare: (root) => cp(bundled, path.join(root, "tesseract"), { recursive: true }) });
-}, 120_000);
+});
 
 afterAll(() => probe?.close());
 
