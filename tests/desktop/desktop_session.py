@@ -197,10 +197,10 @@ class Desktop:
                 continue
         return found
 
-    def quit_from_tray(self, icon):
-        """Chooses "Quit" in the menu of the tray icon `icon`."""
-        self.xdotool("mousemove", "--window", icon, "8", "8", "click", "1")
-        self.xdotool("sleep", "0.5", "key", "Down", "Down", "Return")
+    def quit_from_tray(self, program="quillory"):
+        """Chooses "Quit" in the tray menu of `program`."""
+        self.open_tray_menu(program)
+        self.xdotool("key", "Down", "Down", "Return")
 
     def window_text(self, window):
         """The text that can be read in `window` on the screen."""

@@ -9,11 +9,7 @@ import subprocess
 import sys
 import unittest
 
-<<<<<<< HEAD
-from desktop_session import Desktop, probe_reports, wait_for, web_processes
-=======
-from desktop_session import PATIENCE, Desktop, probe_reports, wait_for
->>>>>>> fix/infra
+from desktop_session import PATIENCE, Desktop, probe_reports, wait_for, web_processes
 
 QUILLORY, PROBE, REQUEST_CLOSE, HOLD_HOT_KEY, ARTIFACTS = sys.argv[1:6]
 
@@ -31,8 +27,7 @@ class DesktopTest(unittest.TestCase):
 
     def quit_from_tray_menu(self, proc):
         """Takes "Quit" from the tray menu; the program must end with 0."""
-        self.desktop.open_tray_menu()
-        self.desktop.xdotool("key", "Down", "Down", "Return")
+        self.desktop.quit_from_tray()
         try:
             status = proc.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
@@ -66,12 +61,7 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("key", "shift+super+s")
         wait_for(lambda: "DEBUG: launching screencapture" in Desktop.output(proc), what="the capture to start")
 
-<<<<<<< HEAD
-        self.desktop.quit_from_tray(self.tray_icon())
-        self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
-=======
         self.quit_from_tray_menu(proc)
->>>>>>> fix/infra
         # Nothing the program started (web processes, a session bus) outlives it.
         left = []
 
@@ -184,12 +174,7 @@ class DesktopTest(unittest.TestCase):
         self.desktop.xdotool("key", "shift+super+s")
         wait_for(lambda: read_pid(os.path.join(self.desktop.root, "child.pid")), what="the capture tool")
 
-<<<<<<< HEAD
-        self.desktop.quit_from_tray(self.tray_icon())
-        self.assertEqual(proc.wait(timeout=20), 0, Desktop.output(proc))
-=======
         self.quit_from_tray_menu(proc)
->>>>>>> fix/infra
         for name in ("tool.pid", "child.pid"):
             pid = read_pid(os.path.join(self.desktop.root, name))
             wait_for(lambda: not running(pid), what=f"the capture's {name} to end")

@@ -75,7 +75,7 @@ class WebProcessTest(unittest.TestCase):
                 proc = self.desktop.start([QUILLORY])
                 try:
                     window = wait_for(self.desktop.main_window, timeout=PATIENCE, what="the window 'quillory'")
-                    icon = wait_for(self.desktop.tray_icon, timeout=PATIENCE, what="the tray icon to be embedded")
+                    wait_for(self.desktop.tray_icon, timeout=PATIENCE, what="the tray icon to be embedded")
                     killed = self.attack(proc, after)
                     wait_for(lambda: NOTICE in Desktop.output(proc), timeout=PATIENCE, what="the page to be given up")
                     self.assertLess(killed, ATTACKS, Desktop.output(proc))
@@ -83,7 +83,7 @@ class WebProcessTest(unittest.TestCase):
                     wait_for(lambda: "stopped working" in " ".join(self.desktop.window_text(window).split()),
                              timeout=PATIENCE, what="the notice in the window")
                     self.assertIsNone(proc.poll(), Desktop.output(proc))
-                    self.desktop.quit_from_tray(icon)
+                    self.desktop.quit_from_tray()
                     self.assertEqual(proc.wait(timeout=PATIENCE), 0, Desktop.output(proc))
                 finally:
                     # A failed attack must not leave its program to take the next one's place.
