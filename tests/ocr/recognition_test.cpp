@@ -107,6 +107,76 @@ TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
   EXPECT_EQ((*detector)->detect(second->get()).size(), 1u);
 }
 
+// Images of every shape around the detector's bounds: the longest side it takes, both sides at it
+// (where OpenCV's upsampling once overflowed its 32-bit indices and the process died), far past it,
+// strips, one pixel, and lines that cross the tiles a large image is run in. A line drawn at `x`,
+// `y` (its baseline) must come out as one box around it; every box lies inside the image.
+TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
+  auto detector = platform::tesseract_stand_in::TextDetector::load(
+      platform::default_line_recognizer_options().detector_model);
+  ASSERT_TRUE(detector) << detector.error().message;
+  const struct {
+    int width, height;
+    const char* text;  // nullptr: nothing drawn
+    int x, y, pointsize;
+  } cases[] = {
+      {1, 1, nullptr, 0, 0, 0},
+      {2040, 2040, "Hello there", 100, 200, 60},
+      {2048, 2048, "Hello there", 100, 200, 60},
+      {2048, 2016, "Hello there", 100, 200, 60},
+      {2016, 2048, "Hello there", 100, 200, 60},
+      {2080, 2016, "Hello there", 100, 200, 60},
+      {4096, 4096, "Hello there", 200, 400, 120},
+      {10000, 10000, "Hello there", 100, 200, 300},
+      // Bottom right, in the last tile, which is shifted back to end at the image's edge.
+      {2048, 2048, "Corner text", 1600, 2020, 48},
+      // Across the seams of three tiles side by side, and of two above each other.
+      {1900, 300, "A long line of text that runs across every tile of this wide image", 40, 160, 44},
+      {400, 1400, "Seam", 60, 690, 60},
+      // Strips as wide as ImageMagick draws them.
+      {16000, 40, nullptr, 0, 0, 0},
+      {40, 16000, nullptr, 0, 0, 0},
+      {16000, 40, "Strip", 10, 30, 24},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "size_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
+                             std::to_string(c.x) + "_" + std::to_string(c.y);
+    std::vector<std::string> args{"-size", std::to_string(c.width) + "x" + std::to_string(c.height), "xc:white"};
+    if (c.text != nullptr) {
+      args.insert(args.end(), {"-font", kLatinFont, "-pointsize", std::to_string(c.pointsize), "-annotate",
+                               "+" + std::to_string(c.x) + "+" + std::to_string(c.y), c.text});
+    }
+    args.push_back("PNG24:" + (directory_ / (name + ".png")).string());
+    auto status = quillory_app::process::run_and_wait("convert", args);
+    ASSERT_TRUE(status && status->success()) << name;
+    auto image = platform::tesseract_stand_in::read_image((directory_ / (name + ".png")).string());
+    ASSERT_TRUE(image) << name << ": " << image.error().message;
+    const std::vector<LineBox> boxes = (*detector)->detect(image->get());
+    for (const LineBox& box : boxes) {
+      EXPECT_TRUE(box.left >= 0 && box.left < box.right && box.right <= c.width && box.top >= 0 &&
+                  box.top < box.bottom && box.bottom <= c.height)
+          << name;
+    }
+    if (c.text == nullptr) {
+      EXPECT_TRUE(boxes.empty()) << name;
+      continue;
+    }
+    // Strips are scaled far down: the text may be lost, but nothing else may be found.
+    if (c.height < 100) {
+      EXPECT_LE(boxes.size(), 1u) << name;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    // The letters rise about three quarters of the point size above the baseline; the line is
+    // wider than a letter per quarter of the point size.
+    const int width = static_cast<int>(std::string(c.text).size()) * c.pointsize / 4;
+    EXPECT_LE(boxes[0].left, c.x + c.pointsize / 4) << name;
+    EXPECT_GE(boxes[0].right, c.x + width) << name;
+    EXPECT_LE(boxes[0].top, c.y - c.pointsize / 2) << name;
+    EXPECT_GE(boxes[0].bottom, c.y) << name;
+  }
+}
+
 TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
   const struct {
     const char* name;
