@@ -436,7 +436,7 @@ void LineRecognizer::load_at_press() {
     bool room;
     {
       std::lock_guard lock(lending_);
-      room = engines.held == 0 && !engines.unavailable && engines_of_all_scripts() < kMaxEngines;
+      room = engines.held == 0 && !engines.unavailable;
       if (room) {
         ++engines.held;
         ++engines.loading;
@@ -462,27 +462,8 @@ void LineRecognizer::load_at_press() {
   }
 }
 
-std::size_t LineRecognizer::engines_of_all_scripts() const {
-  std::size_t held = 0;
-  for (const Engines& engines : engines_) held += engines.held;
-  return held;
-}
-
-// Frees an idle engine of the script lent longest ago, to make room for another. Caller holds lending_.
-bool LineRecognizer::free_least_recently_lent() {
-  Engines* oldest = nullptr;
-  for (Engines& engines : engines_) {
-    if (!engines.idle.empty() && (oldest == nullptr || engines.last_lent < oldest->last_lent)) oldest = &engines;
-  }
-  if (oldest == nullptr) return false;
-  oldest->idle.pop_back();
-  --oldest->held;
-  return true;
-}
-
-// An engine of `script` for one reading: an idle one, or one loaded now while the limits leave
-// room (an idle one of another script may make it), or else the next one given back. Null when
-// the script's model cannot be loaded.
+// An engine of `script` for one reading: an idle one, or one loaded now while the limit leaves
+// room, or else the next one given back. Null when the script's model cannot be loaded.
 LineRecognizer::Engine LineRecognizer::borrow(Script script) {
   std::unique_lock lock(lending_);
   Engines& engines = engines_[index_of(script)];
@@ -492,15 +473,12 @@ LineRecognizer::Engine LineRecognizer::borrow(Script script) {
       Engine engine = std::move(engines.idle.back());
       engines.idle.pop_back();
       engines.used = true;
-      engines.last_lent = ++lendings_;
       return engine;
     }
-    if (engines.held < kEnginesPerScript &&
-        (engines_of_all_scripts() < kMaxEngines || free_least_recently_lent())) {
+    if (engines.held < kEnginesPerScript) {
       ++engines.held;
       ++engines.loading;
       engines.used = true;
-      engines.last_lent = ++lendings_;
       lock.unlock();
       Engine engine = load_engine(options_, script);
       lock.lock();

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -75,10 +74,12 @@ class LineRecognizer final : public TextRecognizer {
   bool detector_held() const;
 
   static constexpr unsigned kMaxWorkers = 4;
-  // Engines held at once, of one script and of all scripts together: each takes 35–65 MiB, and a
-  // second one of a script only lets two of its lines be read at the same time.
-  static constexpr std::size_t kEnginesPerScript = 2;
-  static constexpr std::size_t kMaxEngines = 3;
+  // Engines of one script held at once: each takes 35–65 MiB. With one, the threads read lines of
+  // different scripts side by side; a second one lets two lines of a script be read at once, but
+  // costs a capture about 50 MiB more (4.1 instead of 2.9 times what the tesseract command takes
+  // on an English chat), and capping all scripts together made CJK screens load engines again and
+  // again.
+  static constexpr std::size_t kEnginesPerScript = 1;
 
  private:
   // One script's engines, lent to the reading threads one reading at a time.
@@ -88,7 +89,6 @@ class LineRecognizer final : public TextRecognizer {
     std::size_t loading = 0;  // of those, being loaded
     bool unavailable = false; // its model cannot be loaded
     bool used = false;        // lent during the current recognition
-    std::uint64_t last_lent = 0;
   };
   using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
@@ -98,8 +98,6 @@ class LineRecognizer final : public TextRecognizer {
   shell::Result<tesseract_stand_in::TextDetector*> detector_for_use();
   Engine borrow(Script script);
   void give_back(Script script, Engine engine);
-  std::size_t engines_of_all_scripts() const;
-  bool free_least_recently_lent();
   void remember_scripts_used();
   void keep_engines_needed_lately();
   void release();
@@ -114,7 +112,6 @@ class LineRecognizer final : public TextRecognizer {
   mutable std::mutex lending_;
   std::condition_variable returned_;
   std::array<Engines, kScriptCount> engines_;
-  std::uint64_t lendings_ = 0;
   std::unique_ptr<tesseract_stand_in::TextDetector> detector_;
   bool detector_loading_ = false;
   // The scripts that the last captures read, most lines first: read first, loaded at a press.

@@ -18,8 +18,9 @@ constexpr int kMaxSide = 2048;
 // A larger image is run in overlapping tiles of at most this side, whatever its aspect. OpenCV's
 // last upsampling layer indexes its buffer with 32-bit integers, which overflow once an input's
 // width² × height reaches 2^33 (both sides 2048: the process dies); and each run's buffers take
-// memory in proportion to its area (about 480 MiB at 2048x1152, about 80 at 640x640).
-constexpr int kTileSide = 640;
+// memory in proportion to its area, about 225 bytes a pixel (480 MiB at 2048x1152, 32 at 384x384),
+// while the time per pixel is the same at any size.
+constexpr int kTileSide = 384;
 // Each tile's map is taken only this far from its inner edges, where the model still sees enough
 // around a pixel to mark it as it would in the whole image.
 constexpr int kTileMargin = 64;

@@ -364,8 +364,8 @@ TEST_F(Recognition, APressJustBeforeTheIdleDeadlineKeepsTheEngines) {
   EXPECT_EQ(conclusive, 6);
 }
 
-// However many threads read, the engines of all scripts together stay within the limits, and the
-// lines of every script are still read right.
+// However many threads read, no script holds more engines than its limit, and the lines of every
+// script are still read right.
 TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
   auto options = platform::default_line_recognizer_options();
   options.workers = platform::LineRecognizer::kMaxWorkers;
@@ -393,7 +393,8 @@ TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
     std::string text;
     for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
     EXPECT_EQ(text, c.text) << c.name;
-    EXPECT_LE(recognizer.engines_held(), platform::LineRecognizer::kMaxEngines) << c.name;
+    EXPECT_LE(recognizer.engines_held(), platform::LineRecognizer::kEnginesPerScript * recognizer.scripts_held().size())
+        << c.name;
   }
 }
 
