@@ -32,13 +32,15 @@ class TextRecognizer {
   // automatically). The error is the recogniser's own description, naming the file and the reason.
   // Any thread; recognitions run one at a time.
   virtual shell::Result<TextObservations> recognize(const std::string& path) = 0;
-  // Loads what recognition will need and returns when it is loaded: run on the blocking pool when
-  // the hot key is pressed, so that loading overlaps the user's selection and ending the program
-  // waits for it rather than unloading libraries under it. Any thread but the event loop's.
+  // Starts loading what recognition will need, in the background, and returns: run on the blocking
+  // pool when the hot key is pressed, so that loading overlaps the user's selection. A recognition
+  // started meanwhile waits for what it needs. Any thread but the event loop's.
   virtual void prepare() = 0;
   // Ends the recogniser's own background work: called once as the program ends, after the blocking
-  // pool has been joined, so that nothing of it runs while the libraries it uses are torn down.
-  virtual void shut_down() {}
+  // pool has been joined. Work not yet started never starts. False when a step that cannot be left
+  // halfway (a model being read) is still running: the process must then end at once, without the
+  // libraries' own end, which would tear down what that step still uses.
+  virtual bool shut_down() { return true; }
 };
 
 // The recogniser in use: the desktop stand-in unless a test installed its own.

@@ -35,8 +35,8 @@ void start_capture(shell::App& app) {
       // The routine reports its own outcomes; a fault here must still free the flag.
     }
   });
-  // The recogniser's engines load while the user selects the region. Queued after the capture, so
-  // that a reading still under way, which the loading waits for, never holds the capture back.
+  // The recogniser's engines load while the user selects the region. Queued after the capture: the
+  // first press also loads the recogniser's module, which must not hold the capture back.
   app.runtime().spawn_blocking([] { platform::text_recognizer().prepare(); });
 }
 

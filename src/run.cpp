@@ -1,5 +1,9 @@
 #include "src/run.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 #include "config/assets/embedded_assets.h"
 #include "config/built_in_context.h"
 #include "platform/text_recognition.h"
@@ -33,7 +37,13 @@ int run(shell::Backend& backend) {
   builder.invoke_handler(dispatch_command);
 
   const int status = std::move(builder).run([] { return inner(embedded_assets()); }, backend);
-  platform::text_recognizer().shut_down();
+  if (!platform::text_recognizer().shut_down()) {
+    // A model is still being read: ending now, without the libraries' destructors, which the
+    // reading still uses, is what keeps Quit prompt on a busy machine.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }
 

@@ -14,8 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=build-fuzz
 
-# Generous for any one input, also on a machine that is busy many times over: beyond them an input
-# counts as a hang or a memory blow-up.
+# Generous for any one input, on a busy machine too (a seed image of 2048x2048 pixels through the
+# text detector takes half a minute there): beyond them an input counts as a hang or a memory blow-up.
 per_input=(-timeout=60 -rss_limit_mb=2560)
 # New inputs stay small, so that time goes to many of them; seeds may be larger (a regression can
 # need its size) and run whole before fuzzing starts.

@@ -11,8 +11,15 @@
 //     median of three that each follow a capture of OTHER, an image of another size: the detector
 //     sets up its buffers again for each new size, as for most later captures of a user.
 //   ocr_bench memory CASES_DIR IDLE_SECONDS NAME...
-//     Resident memory of this process before any recognition, after recognising each NAME, and
-//     IDLE_SECONDS later, with a recogniser that frees its engines after half that time.
+//     Resident memory of this process before any recognition, after recognising each NAME in turn,
+//     its peak over them, and IDLE_SECONDS later, with a recogniser that frees its engines after
+//     half that time.
+//   ocr_bench growth CASES_DIR
+//     For each case, the growth of memory while one capture is read (a fresh process of this
+//     program: the press, then the recognition, with the case's language as the user's locale)
+//     against the peak of the tesseract command on the same image, and their ratio.
+//   ocr_bench read CASES_DIR NAME
+//     That fresh process: prints the growth of its peak resident memory over what it held before.
 //   --models=LATIN,JAPANESE,KOREAN,SIMPLIFIED,TRADITIONAL reads with those Tesseract models instead.
 
 #include <leptonica/allheaders.h>
@@ -23,6 +30,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -79,12 +88,33 @@ std::string ours(const std::string& image) {
   return result ? result->text : "error: " + result.error().message;
 }
 
-long rss_kib() {
+long status_kib(const char* field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
   }
   return 0;
+}
+long rss_kib() { return status_kib("VmRSS:"); }
+long peak_kib() { return status_kib("VmHWM:"); }
+
+// The locale of a user who captures text of the tesseract language `language`.
+std::string locale_of(const std::string& language) {
+  static const std::pair<const char*, const char*> locales[] = {
+      {"eng", "en_US.UTF-8"}, {"deu", "de_DE.UTF-8"}, {"fra", "fr_FR.UTF-8"},     {"spa", "es_ES.UTF-8"},
+      {"jpn", "ja_JP.UTF-8"}, {"kor", "ko_KR.UTF-8"}, {"chi_sim", "zh_CN.UTF-8"}, {"chi_tra", "zh_TW.UTF-8"}};
+  for (const auto& [name, locale] : locales) {
+    if (language == name) return locale;
+  }
+  return "C.UTF-8";
+}
+
+// The first number that `command` (run by sh) writes on its standard output.
+long number_from(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> out(popen(command.c_str(), "r"), pclose);
+  long value = 0;
+  if (out && std::fscanf(out.get(), "%*[^0-9]%ld", &value) != 1) value = 0;
+  return value;
 }
 
 int eval(int runs, const std::string& folder, const std::string& out_file) {
@@ -121,8 +151,8 @@ int eval(int runs, const std::string& folder, const std::string& out_file) {
                        {"api", api_text}}
                .dump(-1, ' ', false, shell::Json::error_handler_t::replace)
         << "\n";
-    std::fprintf(stderr, "ocr bench: %-16s %6.0f ms (cli %6.0f ms, api %6.0f ms)\n", c.name.c_str(), ours_ms, cli_ms,
-                 api_ms);
+    std::fprintf(stderr, "ocr bench: %-16s %6.0f ms (cli %6.0f ms, api %6.0f ms): %.2fx the cli, %.2fx the api\n",
+                 c.name.c_str(), ours_ms, cli_ms, api_ms, ours_ms / cli_ms, ours_ms / api_ms);
   }
   return 0;
 }
@@ -149,9 +179,35 @@ int memory(const std::string& folder, int idle_seconds, const std::vector<std::s
   const long before = rss_kib();
   for (const auto& name : names) (void)ours(folder + "/" + name + ".png");
   const long busy = rss_kib();
+  const long peak = peak_kib();
   std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
   const long idle = rss_kib();
-  std::printf("memory before %ld busy %ld idle %ld\n", before, busy, idle);
+  std::printf("memory over %zu captures: before %ld busy %ld peak %ld idle %ld KiB\n", names.size(), before, busy, peak,
+              idle);
+  return 0;
+}
+
+
+int read_one(const std::string& folder, const std::string& name) {
+  const long before = rss_kib();
+  std::thread loading = bench::press_hot_key();
+  (void)ours(folder + "/" + name + ".png");
+  loading.join();
+  std::printf("growth %ld\n", peak_kib() - before);
+  return 0;
+}
+
+int growth(const std::string& self, const std::string& folder) {
+  std::printf("%-16s %10s %10s %6s\n", "memory", "ours KiB", "cli KiB", "ratio");
+  for (const Case& c : cases_in(folder)) {
+    const std::string image = folder + "/" + c.name + ".png";
+    const long ours_kib = number_from("env -u LC_ALL -u LC_MESSAGES LANG=" + locale_of(c.language) + " '" + self +
+                                      "' read '" + folder + "' " + c.name);
+    const long cli_kib = number_from("/usr/bin/time -f 'peak %M' tesseract '" + image + "' /dev/null -l " + c.language +
+                                     " 2>&1 >/dev/null | grep '^peak'");
+    std::printf("%-16s %10ld %10ld %6.2f\n", c.name.c_str(), ours_kib, cli_kib,
+                cli_kib > 0 ? static_cast<double>(ours_kib) / cli_kib : 0.0);
+  }
   return 0;
 }
 
@@ -172,6 +228,10 @@ int main(int argc, char** argv) {
     status = eval(std::max(1, std::atoi(args[1].c_str())), args[2], args[3]);
   } else if (args.size() == 5 && args[0] == "first") {
     status = first(args[1], args[2], std::atoi(args[3].c_str()), args[4]);
+  } else if (args.size() == 2 && args[0] == "growth") {
+    status = growth(std::filesystem::read_symlink("/proc/self/exe").string(), args[1]);
+  } else if (args.size() == 3 && args[0] == "read") {
+    status = read_one(args[1], args[2]);
   } else if (args.size() >= 4 && args[0] == "memory") {
     bench::use_own_recognizer(std::atoi(args[2].c_str()) / 2, "");
     status = memory(args[1], std::atoi(args[2].c_str()), {args.begin() + 3, args.end()});
@@ -180,6 +240,6 @@ int main(int argc, char** argv) {
   if (status != 64) return status;
   std::fprintf(stderr,
                "usage: ocr_bench eval RUNS CASES_DIR OUT.jsonl | first CASES_DIR NAME SELECT_MS OTHER |"
-               " memory CASES_DIR IDLE_SECONDS NAME...\n");
+               " memory CASES_DIR IDLE_SECONDS NAME... | growth CASES_DIR | read CASES_DIR NAME\n");
   return 64;
 }

@@ -4,8 +4,9 @@
 # device scale 2, 12 px mail with a grey quote, emoji, code, low contrast, full-screen webmail and
 # messenger), reads every case with the program's recogniser (warm engines), the tesseract tool with
 # the case's -l and a warm TessBaseAPI, scores them as read and as the page sends them after its
-# normalisation (bench/ocr/score.py, which runs the page's own code with node), then times the first capture after start-up against later ones
-# and the recogniser's memory while busy and once idle.
+# normalisation (bench/ocr/score.py, which runs the page's own code with node), then times the first
+# capture after start-up against later ones, the memory that reading one capture takes against the
+# tesseract tool's, and the recogniser's memory over a hundred mixed captures and once idle.
 #   bench/ocr/run.sh [BUILD_DIR] [RUNS]     KEEP=DIR keeps the rendered set and the readings
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,5 +33,9 @@ chat_en en_US.UTF-8 mail_en
 screen_ja ja_JP.UTF-8 mail_ja
 chat_ko ko_KR.UTF-8 mail_ko
 CASES
-"$build/bench/ocr/ocr_bench" memory "$work" 6 chat_en chat_ja chat_ko chat_zh-Hans chat_zh-Hant
+"$build/bench/ocr/ocr_bench" growth "$work"
+# Every case three times, by name: the languages take turns.
+mixed=$(for _ in 1 2 3; do cut -f1 "$work/cases.tsv" | sort; done)
+# shellcheck disable=SC2086 # one name a word
+"$build/bench/ocr/ocr_bench" memory "$work" 6 $mixed
 if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/* "$KEEP"/; fi

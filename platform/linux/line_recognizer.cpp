@@ -227,143 +227,139 @@ std::vector<Script> scripts_of_locale(const std::string& locale) {
   return {*own, Script::Latin};
 }
 
-// One line-reading thread's engines, one per script, loaded when first needed.
-struct LineRecognizer::Worker {
-  std::array<std::unique_ptr<tesseract::TessBaseAPI>, kScriptCount> engines;
-  std::array<bool, kScriptCount> unavailable{};
-  // The scripts this worker read in during the current recognition.
-  std::array<bool, kScriptCount> used{};
+namespace {
 
-  std::size_t held() const {
-    return static_cast<std::size_t>(std::count_if(engines.begin(), engines.end(), [](auto& e) { return e != nullptr; }));
+// An engine of `script`'s model, ready to read; null when that model is not installed.
+std::unique_ptr<tesseract::TessBaseAPI> load_engine(const LineRecognizerOptions& options, Script script) {
+  auto loaded = std::make_unique<tesseract::TessBaseAPI>();
+  // Tesseract's progress notes would otherwise reach standard error; light-on-dark lines are
+  // inverted beforehand, so its own second, inverted reading would only cost time.
+  std::vector<std::string> names{"debug_file", "tessedit_do_invert"}, values{"/dev/null", "0"};
+  if (loaded->Init(options.tessdata.c_str(), options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr,
+                   0, &names, &values, false) != 0) {
+    return nullptr;
   }
+  loaded->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+  // An engine's first reading sets up what every later one reuses: it is done here, at loading.
+  if (PixPtr blank{pixCreate(64, 32, 8)}) {
+    pixSetAllArbitrary(blank.get(), 255);
+    loaded->SetImage(blank.get());
+    (void)loaded->Recognize(nullptr);
+    loaded->Clear();
+  }
+  return loaded;
+}
 
-  tesseract::TessBaseAPI* engine(Script script, const LineRecognizerOptions& options) {
-    auto& engine = engines[index_of(script)];
-    if (engine || unavailable[index_of(script)]) return engine.get();
-    auto loaded = std::make_unique<tesseract::TessBaseAPI>();
-    // Tesseract's progress notes would otherwise reach standard error; light-on-dark lines are
-    // inverted beforehand, so its own second, inverted reading would only cost time.
-    std::vector<std::string> names{"debug_file", "tessedit_do_invert"}, values{"/dev/null", "0"};
-    if (loaded->Init(options.tessdata.c_str(), options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
-                     &values, false) != 0) {
-      unavailable[index_of(script)] = true;  // that model is not installed: the others still read
-      return nullptr;
+Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
+  Reading reading;
+  reading.script = script;
+  api.SetImage(line);
+  api.SetSourceResolution(pixGetXRes(line));
+  if (api.Recognize(nullptr) == 0) {
+    std::unique_ptr<char[]> text(api.GetUTF8Text());
+    if (text) reading.text = tidy(text.get());
+    // Latin text, whichever model read it, against that model's word lists: the engine is lent to
+    // this reading alone, so no other engine may be asked.
+    if (Census(reading.text).cjk() == 0) {
+      reading.text = tesseract_stand_in::mend_capital_i(
+          reading.text, [&](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; });
     }
-    loaded->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    // An engine's first reading sets up what every later one reuses: it is done here, at loading.
-    if (PixPtr blank{pixCreate(64, 32, 8)}) {
-      pixSetAllArbitrary(blank.get(), 255);
-      loaded->SetImage(blank.get());
-      (void)loaded->Recognize(nullptr);
-      loaded->Clear();
-    }
-    engine = std::move(loaded);
-    return engine.get();
+    if (reading.read()) reading.confidence = static_cast<float>(api.MeanTextConf()) / 100.0f;
+    count_known_words(api, reading);
   }
+  api.Clear();
+  return reading;
+}
 
-  Reading read(Pix* line, Script script, const LineRecognizerOptions& options) {
-    Reading reading;
-    reading.script = script;
-    tesseract::TessBaseAPI* api = engine(script, options);
-    if (api == nullptr) return reading;
-    used[index_of(script)] = true;
-    api->SetImage(line);
-    api->SetSourceResolution(pixGetXRes(line));
-    if (api->Recognize(nullptr) == 0) {
-      std::unique_ptr<char[]> text(api->GetUTF8Text());
-      if (text) reading.text = tidy(text.get());
-      // Latin text, whichever model read it, against the Latin model's word lists when it is loaded.
-      if (Census(reading.text).cjk() == 0) {
-        const auto& latin = engines[index_of(Script::Latin)];
-        reading.text = tesseract_stand_in::mend_capital_i(reading.text, [&](const std::string& word) {
-          return latin != nullptr && latin->IsValidWord(word.c_str()) != 0;
-        });
-      }
-      if (reading.read()) reading.confidence = static_cast<float>(api->MeanTextConf()) / 100.0f;
-      count_known_words(*api, reading);
+// The line read first in the script expected, then in the scripts that its characters suggest
+// while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
+BoxReading read_line(const std::vector<Script>& expected, const std::function<Reading(Script)>& read_in) {
+  BoxReading box;
+  std::array<bool, kScriptCount> tried{};
+  auto untried = [&](Script s) { return !tried[index_of(s)]; };
+  auto first_untried = [&](std::initializer_list<Script> among) -> std::optional<Script> {
+    for (Script s : expected) {
+      if (untried(s) && std::find(among.begin(), among.end(), s) != among.end()) return s;
     }
-    api->Clear();
-    return reading;
+    return std::nullopt;
+  };
+  Reading best;
+  std::optional<Script> next = expected.front();
+  while (next) {
+    tried[index_of(*next)] = true;
+    Reading reading = read_in(*next);
+    if (reading.read() && reading.confidence > best.confidence) best = reading;
+    box.by_script[index_of(reading.script)] = reading;
+    const Census census(reading.text);
+    next.reset();
+    if (is_chinese(reading.script) && census.han > 0 && census.kana == 0) {
+      // Each Chinese model reads the other's characters too, as its own forms and often surely:
+      // the two readings of all such lines side by side tell simplified from traditional text.
+      next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese});
+      if (next) continue;
+    }
+    if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
+    if (census.hangul > 0 && untried(Script::Korean)) {
+      next = Script::Korean;
+    } else if (census.kana > 0 && untried(Script::Japanese)) {
+      next = Script::Japanese;
+    } else if (census.han > 0) {
+      next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
+    } else if (census.latin > census.cjk() && untried(Script::Latin)) {
+      next = Script::Latin;
+    }
+    if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best))) {
+      next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
+                            Script::TraditionalChinese});
+    }
   }
+  box.best = std::move(best);
+  return box;
+}
 
-  // The line read first in the script expected, then in the scripts that its characters suggest
-  // while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
-  BoxReading read_line(Pix* line, const std::vector<Script>& expected, const LineRecognizerOptions& options) {
-    BoxReading box;
-    std::array<bool, kScriptCount> tried{};
-    auto untried = [&](Script s) { return !tried[index_of(s)]; };
-    auto first_untried = [&](std::initializer_list<Script> among) -> std::optional<Script> {
-      for (Script s : expected) {
-        if (untried(s) && std::find(among.begin(), among.end(), s) != among.end()) return s;
-      }
-      return std::nullopt;
-    };
-    Reading best;
-    std::optional<Script> next = expected.front();
-    while (next) {
-      tried[index_of(*next)] = true;
-      Reading reading = read(line, *next, options);
-      if (reading.read() && reading.confidence > best.confidence) best = reading;
-      box.by_script[index_of(reading.script)] = reading;
-      const Census census(reading.text);
-      next.reset();
-      if (is_chinese(reading.script) && census.han > 0 && census.kana == 0) {
-        // Each Chinese model reads the other's characters too, as its own forms and often surely:
-        // the two readings of all such lines side by side tell simplified from traditional text.
-        next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese});
-        if (next) continue;
-      }
-      if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
-      if (census.hangul > 0 && untried(Script::Korean)) {
-        next = Script::Korean;
-      } else if (census.kana > 0 && untried(Script::Japanese)) {
-        next = Script::Japanese;
-      } else if (census.han > 0) {
-        next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
-      } else if (census.latin > census.cjk() && untried(Script::Latin)) {
-        next = Script::Latin;
-      }
-      if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best))) {
-        next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
-                              Script::TraditionalChinese});
-      }
-    }
-    box.best = std::move(best);
-    return box;
-  }
-};
+}  // namespace
 
 LineRecognizer::LineRecognizer(LineRecognizerOptions options)
-    : options_(std::move(options)), before_captures_{scripts_of_locale(options_.locale)} {
+    : options_(std::move(options)),
+      workers_(options_.workers != 0 ? options_.workers
+                                     : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers)),
+      before_captures_{scripts_of_locale(options_.locale)} {
   setMsgSeverity(L_SEVERITY_NONE);
-  unsigned workers = options_.workers;
-  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
-  for (unsigned i = 0; i < workers; ++i) workers_.push_back(std::make_unique<Worker>());
   housekeeper_ = std::thread([this] { housekeeping(); });
 }
 
 LineRecognizer::~LineRecognizer() {
-  shut_down();
+  (void)shut_down();
+  // Here, unlike at the program's end, a load under way is waited for: it fills this object.
+  if (housekeeper_.joinable()) housekeeper_.join();
   std::lock_guard lock(use_);
   release();
 }
 
-void LineRecognizer::shut_down() {
+bool LineRecognizer::shut_down() {
+  bool loading;
   {
     std::lock_guard lock(orders_);
     stop_ = true;
+    loading = loading_;
   }
   wake_.notify_all();
+  // A model being read cannot be left halfway; the housekeeper ends after it, and the program
+  // need not wait for that.
+  if (loading) return false;
   if (housekeeper_.joinable()) housekeeper_.join();
+  return true;
 }
 
 void LineRecognizer::prepare() {
   {
-    std::lock_guard use(use_);
-    load_expected();
+    std::lock_guard lock(orders_);
+    pressed_ = true;
+    // Moved with the order, in one step: the housekeeper never frees what a press is about to use.
+    loaded_ = true;
+    idle_at_ = std::chrono::steady_clock::now() + options_.idle_release;
   }
-  touch();
+  wake_.notify_all();
 }
 
 void LineRecognizer::touch() {
@@ -376,16 +372,26 @@ void LineRecognizer::touch() {
 }
 
 void LineRecognizer::housekeeping() {
+  run_single_threaded();
   std::unique_lock lock(orders_);
   for (;;) {
     if (stop_) return;
+    if (pressed_) {
+      pressed_ = false;
+      lock.unlock();
+      load_at_press();
+      lock.lock();
+      // Set after the loading, by the thread that also frees: nothing loaded is freed before its time.
+      idle_at_ = std::chrono::steady_clock::now() + options_.idle_release;
+      continue;
+    }
     if (loaded_ && std::chrono::steady_clock::now() >= idle_at_) {
       lock.unlock();
       {
         std::lock_guard use(use_);
         std::lock_guard again(orders_);
         // A recognition or a press since the deadline was set moved it on.
-        if (std::chrono::steady_clock::now() >= idle_at_) {
+        if (!pressed_ && std::chrono::steady_clock::now() >= idle_at_) {
           release();
           loaded_ = false;
         }
@@ -402,96 +408,182 @@ void LineRecognizer::housekeeping() {
 }
 
 // The scripts that the last captures read, most lines first; before the first capture, those of
-// the user's locale. Caller holds use_.
-const std::vector<std::vector<Script>>& LineRecognizer::scripts_of_last_captures() const {
+// the user's locale.
+std::vector<std::vector<Script>> LineRecognizer::scripts_of_last_captures() const {
+  std::lock_guard lock(lending_);
   return recent_.empty() ? before_captures_ : recent_;
 }
 
-// The detector, and in every worker the engines of the scripts that the last captures read, loaded
-// at once, one thread per worker; the others freed. Caller holds use_.
-void LineRecognizer::load_expected() {
+// On the housekeeper: the detector, then an engine of each script that the last captures read,
+// most likely first, one after the other. Each step first asks whether the program is ending, and
+// says while it runs that it cannot be left.
+void LineRecognizer::load_at_press() {
+  auto start = [this] {
+    std::lock_guard lock(orders_);
+    loading_ = !stop_;
+    return loading_;
+  };
+  auto done = [this] {
+    std::lock_guard lock(orders_);
+    loading_ = false;
+  };
   keep_engines_needed_lately();
-  std::array<bool, kScriptCount> wanted{};
+  if (!start()) return;
+  (void)detector_for_use();  // a failure is reported by the recognition that needs it
+  done();
+  std::vector<Script> wanted;
   for (const auto& capture : scripts_of_last_captures()) {
-    for (Script script : capture) wanted[index_of(script)] = true;
+    for (Script script : capture) {
+      if (std::find(wanted.begin(), wanted.end(), script) == wanted.end()) wanted.push_back(script);
+    }
   }
-  std::vector<std::thread> loaders;
-  for (auto& worker : workers_) {
-    loaders.emplace_back([&, w = worker.get()] {
-      for (Script script : kScripts) {
-        if (wanted[index_of(script)]) (void)w->engine(script, options_);
+  for (Script script : wanted) {
+    if (!start()) return;
+    Engines& engines = engines_[index_of(script)];
+    bool room;
+    {
+      std::lock_guard lock(lending_);
+      room = engines.held == 0 && !engines.unavailable;
+      if (room) {
+        ++engines.held;
+        ++engines.loading;
       }
-    });
+    }
+    if (!room) {
+      done();
+      continue;
+    }
+    Engine engine = load_engine(options_, script);
+    {
+      std::lock_guard lock(lending_);
+      --engines.loading;
+      if (engine) {
+        engines.idle.push_back(std::move(engine));
+      } else {
+        --engines.held;
+        engines.unavailable = true;
+      }
+    }
+    returned_.notify_all();
+    done();
   }
-  (void)load_detector();  // a failure is reported by the recognition that needs it
-  for (auto& loader : loaders) loader.join();
 }
 
-// Notes the scripts that the recognition just ended read in, doubtful readings included. Caller
-// holds use_.
+// An engine of `script` for one reading: an idle one, or one loaded now while the limit leaves
+// room, or else the next one given back. Null when the script's model cannot be loaded.
+LineRecognizer::Engine LineRecognizer::borrow(Script script) {
+  std::unique_lock lock(lending_);
+  Engines& engines = engines_[index_of(script)];
+  for (;;) {
+    if (engines.unavailable) return nullptr;
+    if (!engines.idle.empty()) {
+      Engine engine = std::move(engines.idle.back());
+      engines.idle.pop_back();
+      engines.used = true;
+      return engine;
+    }
+    if (engines.held < kEnginesPerScript) {
+      ++engines.held;
+      ++engines.loading;
+      engines.used = true;
+      lock.unlock();
+      Engine engine = load_engine(options_, script);
+      lock.lock();
+      --engines.loading;
+      if (!engine) {
+        --engines.held;
+        engines.unavailable = true;  // the other scripts still read
+        returned_.notify_all();
+      }
+      return engine;
+    }
+    returned_.wait(lock);
+  }
+}
+
+void LineRecognizer::give_back(Script script, Engine engine) {
+  if (!engine) return;
+  {
+    std::lock_guard lock(lending_);
+    engines_[index_of(script)].idle.push_back(std::move(engine));
+  }
+  returned_.notify_all();
+}
+
+// The detector, loaded now unless it is held or being loaded.
+shell::Result<tesseract_stand_in::TextDetector*> LineRecognizer::detector_for_use() {
+  std::unique_lock lock(lending_);
+  returned_.wait(lock, [this] { return !detector_loading_; });
+  if (detector_) return detector_.get();
+  detector_loading_ = true;
+  lock.unlock();
+  auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
+  lock.lock();
+  detector_loading_ = false;
+  returned_.notify_all();
+  if (!model) return model.error();
+  detector_ = std::move(*model);
+  return detector_.get();
+}
+
+// Notes the scripts that the recognition just ended read in, doubtful readings included.
 void LineRecognizer::remember_scripts_used() {
+  std::lock_guard lock(lending_);
   std::array<bool, kScriptCount> used{};
-  for (auto& worker : workers_) {
-    for (std::size_t s = 0; s < kScriptCount; ++s) used[s] = used[s] || worker->used[s];
-    worker->used = {};
+  for (std::size_t s = 0; s < kScriptCount; ++s) {
+    used[s] = engines_[s].used;
+    engines_[s].used = false;
   }
   needed_lately_.push_back(used);
   if (needed_lately_.size() > kRememberedCaptures) needed_lately_.erase(needed_lately_.begin());
 }
 
-// Frees the engines of the scripts that none of the last captures read in: each takes tens of MiB
-// in every worker. At a press, so that what the capture then needs loads during the selection.
-// Caller holds use_.
+// Frees the idle engines of the scripts that none of the last captures read in: each takes tens of
+// MiB. At a press, so that what the capture then needs loads during the selection.
 void LineRecognizer::keep_engines_needed_lately() {
+  std::lock_guard lock(lending_);
   bool freed = false;
   for (std::size_t s = 0; s < kScriptCount; ++s) {
     if (std::any_of(needed_lately_.begin(), needed_lately_.end(), [&](auto& used) { return used[s]; })) continue;
-    for (auto& worker : workers_) {
-      freed = freed || worker->engines[s] != nullptr;
-      worker->engines[s].reset();
-    }
+    Engines& engines = engines_[s];
+    freed = freed || !engines.idle.empty();
+    engines.held -= engines.idle.size();
+    engines.idle.clear();
   }
   if (freed) malloc_trim(0);
 }
 
-// Caller holds use_.
-shell::Result<void> LineRecognizer::load_detector() {
-  if (detector_) return {};
-  auto model = tesseract_stand_in::TextDetector::load(options_.detector_model);
-  if (!model) return model.error();
-  detector_ = std::move(*model);
-  return {};
-}
-
-// Everything that recognition loaded, given back to the system. Caller holds use_.
+// Everything that recognition loaded, given back to the system. Caller holds use_, and the
+// housekeeper is not loading: nothing is lent.
 void LineRecognizer::release() {
-  for (auto& worker : workers_) worker = std::make_unique<Worker>();
-  detector_.reset();
+  {
+    std::lock_guard lock(lending_);
+    for (Engines& engines : engines_) engines = Engines{};
+    detector_.reset();
+  }
   // Tesseract keeps its word lists in a process-wide cache until asked to drop the unused ones.
   tesseract::TessBaseAPI::ClearPersistentCache();
   malloc_trim(0);
 }
 
 std::size_t LineRecognizer::engines_held() const {
-  std::lock_guard lock(use_);
+  std::lock_guard lock(lending_);
   std::size_t held = 0;
-  for (const auto& worker : workers_) held += worker->held();
+  for (const Engines& engines : engines_) held += engines.held - engines.loading;
   return held;
 }
 
 std::vector<Script> LineRecognizer::scripts_held() const {
-  std::lock_guard lock(use_);
+  std::lock_guard lock(lending_);
   std::vector<Script> held;
   for (std::size_t s = 0; s < kScriptCount; ++s) {
-    if (std::any_of(workers_.begin(), workers_.end(), [&](auto& w) { return w->engines[s] != nullptr; })) {
-      held.push_back(static_cast<Script>(s));
-    }
+    if (engines_[s].held > engines_[s].loading) held.push_back(static_cast<Script>(s));
   }
   return held;
 }
 
 bool LineRecognizer::detector_held() const {
-  std::lock_guard lock(use_);
+  std::lock_guard lock(lending_);
   return detector_ != nullptr;
 }
 
@@ -504,14 +596,15 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     LineRecognizer& self;
     ~Touch() { self.touch(); }
   } touch_when_done{*this};
-  if (auto loaded = load_detector(); !loaded) return loaded.error();
-  const std::vector<LineBox> boxes = detector_->detect(image->get());
+  auto detector = detector_for_use();
+  if (!detector) return detector.error();
+  const std::vector<LineBox> boxes = (*detector)->detect(image->get());
   const auto lines = tesseract_stand_in::reading_order(boxes);
 
   // The scripts by how many lines the last captures read in them; the rest in a fixed order.
   std::array<double, kScriptCount> weight{};
   double share = 1.0;
-  const auto& last_captures = scripts_of_last_captures();
+  const auto last_captures = scripts_of_last_captures();
   for (auto capture = last_captures.rbegin(); capture != last_captures.rend(); ++capture, share /= 2) {
     for (std::size_t rank = 0; rank < capture->size(); ++rank) weight[index_of((*capture)[rank])] += share / (rank + 1);
   }
@@ -519,28 +612,42 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   std::stable_sort(expected.begin(), expected.end(),
                    [&](Script a, Script b) { return weight[index_of(a)] > weight[index_of(b)]; });
 
-  // Runs `task` for boxes 0…count-1 on every worker at once, each with its own engines.
-  auto in_parallel = [&](std::size_t count, const std::function<void(Worker&, std::size_t)>& task) {
+  // A reading of `line` in `script` with an engine lent for it.
+  auto read_in = [this](Pix* line, Script script) {
+    Engine engine = borrow(script);
+    if (!engine) {
+      Reading none;
+      none.script = script;
+      return none;
+    }
+    Reading reading = read_with(*engine, line, script);
+    give_back(script, std::move(engine));
+    return reading;
+  };
+  // Runs `task` for boxes 0…count-1 on the reading threads at once.
+  auto in_parallel = [&](std::size_t count, const std::function<void(std::size_t)>& task) {
     std::atomic<std::size_t> next{0};
-    auto work = [&](Worker& worker) {
+    auto work = [&] {
       run_single_threaded();
-      for (std::size_t i = next++; i < count; i = next++) task(worker, i);
+      for (std::size_t i = next++; i < count; i = next++) task(i);
     };
     std::vector<std::thread> threads;
-    const std::size_t helpers = std::min(workers_.size(), std::max<std::size_t>(count, 1)) - 1;
-    for (std::size_t w = 1; w <= helpers; ++w) threads.emplace_back(work, std::ref(*workers_[w]));
-    work(*workers_[0]);
+    const std::size_t helpers = std::min<std::size_t>(workers_, std::max<std::size_t>(count, 1)) - 1;
+    for (std::size_t w = 0; w < helpers; ++w) threads.emplace_back(work);
+    work();
     for (auto& thread : threads) thread.join();
   };
   std::vector<BoxReading> readings(boxes.size());
-  in_parallel(boxes.size(), [&](Worker& worker, std::size_t i) {
+  in_parallel(boxes.size(), [&](std::size_t i) {
     PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
-    if (line) readings[i] = worker.read_line(line.get(), expected, options_);
+    if (line) readings[i] = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
   });
-  const auto& unavailable = workers_[0]->unavailable;
-  if (!boxes.empty() && std::all_of(unavailable.begin(), unavailable.end(), [](bool u) { return u; })) {
-    return shell::fail("text recognition is not available: the Tesseract model \"" + options_.models[0] +
-                       "\" cannot be loaded");
+  {
+    std::lock_guard lending(lending_);
+    if (!boxes.empty() && std::all_of(engines_.begin(), engines_.end(), [](auto& e) { return e.unavailable; })) {
+      return shell::fail("text recognition is not available: the Tesseract model \"" + options_.models[0] +
+                         "\" cannot be loaded");
+    }
   }
 
   choose_chinese_variant(readings);
@@ -549,12 +656,12 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (doubtful_latin_on(screen, readings[i])) doubtful.push_back(i);
   }
-  in_parallel(doubtful.size(), [&](Worker& worker, std::size_t k) {
+  in_parallel(doubtful.size(), [&](std::size_t k) {
     BoxReading& box = readings[doubtful[k]];
     Reading& own = box.by_script[index_of(screen)];
     if (!own.read()) {
       PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[doubtful[k]]);
-      if (line) own = worker.read(line.get(), screen, options_);
+      if (line) own = read_in(line.get(), screen);
     }
     if (own.read() && own.confidence + kScreenScriptMargin >= box.best.confidence) box.best = own;
   });
@@ -583,6 +690,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   std::stable_sort(used.begin(), used.end(),
                    [&](Script a, Script b) { return lines_read[index_of(a)] > lines_read[index_of(b)]; });
   if (!used.empty()) {
+    std::lock_guard lending(lending_);
     recent_.push_back(std::move(used));
     if (recent_.size() > kRememberedCaptures) recent_.erase(recent_.begin());
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop stand-in for the system's text recognition: text lines found by PP-OCR's DB text
 // detector (ONNX, on OpenCV's DNN module), each line read on its own by Tesseract's LSTM engine with
-// the script's model that reads it best, the lines of one image in parallel, one engine per worker.
-// Engines load when the hot key is pressed and are freed after a few idle minutes.
+// the script's model that reads it best, the lines of one image in parallel. The reading threads
+// share a few engines per script in turn. Engines load when the hot key is pressed and are freed
+// after a few idle minutes.
 
 #include <array>
 #include <chrono>
@@ -20,6 +21,13 @@ namespace platform {
 namespace tesseract_stand_in {
 class TextDetector;
 }
+}  // namespace platform
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace platform {
 
 // The scripts read, each with its own Tesseract model.
 enum class Script { Latin, Japanese, Korean, SimplifiedChinese, TraditionalChinese };
@@ -55,8 +63,9 @@ class LineRecognizer final : public TextRecognizer {
   LineRecognizer& operator=(const LineRecognizer&) = delete;
 
   shell::Result<TextObservations> recognize(const std::string& path) override;
+  // The loading runs on the recogniser's own thread, which also frees everything when idle.
   void prepare() override;
-  void shut_down() override;
+  bool shut_down() override;
 
   // How many Tesseract engines and detectors it holds right now, and of which scripts (tests and
   // benchmarks).
@@ -65,24 +74,46 @@ class LineRecognizer final : public TextRecognizer {
   bool detector_held() const;
 
   static constexpr unsigned kMaxWorkers = 4;
+  // Engines of one script held at once: each takes 35–65 MiB. With one, the threads read lines of
+  // different scripts side by side; a second one lets two lines of a script be read at once, but
+  // costs a capture about 50 MiB more (4.1 instead of 2.9 times what the tesseract command takes
+  // on an English chat), and capping all scripts together made CJK screens load engines again and
+  // again.
+  static constexpr std::size_t kEnginesPerScript = 1;
 
  private:
-  struct Worker;
+  // One script's engines, lent to the reading threads one reading at a time.
+  struct Engines {
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> idle;
+    std::size_t held = 0;     // idle, lent or being loaded
+    std::size_t loading = 0;  // of those, being loaded
+    bool unavailable = false; // its model cannot be loaded
+    bool used = false;        // lent during the current recognition
+  };
+  using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
   void housekeeping();
-  void load_expected();
-  const std::vector<std::vector<Script>>& scripts_of_last_captures() const;
-  shell::Result<void> load_detector();
+  void load_at_press();
+  std::vector<std::vector<Script>> scripts_of_last_captures() const;
+  shell::Result<tesseract_stand_in::TextDetector*> detector_for_use();
+  Engine borrow(Script script);
+  void give_back(Script script, Engine engine);
   void remember_scripts_used();
   void keep_engines_needed_lately();
   void release();
   void touch();
 
   LineRecognizerOptions options_;
-  // Held by a recognition, by loading and by releasing: they never overlap.
-  mutable std::mutex use_;
-  std::vector<std::unique_ptr<Worker>> workers_;
+  unsigned workers_;
+  // Held by a recognition and by releasing: they never overlap.
+  std::mutex use_;
+
+  // What the reading threads and the loading share.
+  mutable std::mutex lending_;
+  std::condition_variable returned_;
+  std::array<Engines, kScriptCount> engines_;
   std::unique_ptr<tesseract_stand_in::TextDetector> detector_;
+  bool detector_loading_ = false;
   // The scripts that the last captures read, most lines first: read first, loaded at a press.
   std::vector<std::vector<Script>> recent_;
   // What stands for them before the first capture: the scripts of the user's locale.
@@ -94,6 +125,8 @@ class LineRecognizer final : public TextRecognizer {
   std::mutex orders_;
   std::condition_variable wake_;
   bool stop_ = false;
+  bool pressed_ = false;
+  bool loading_ = false;
   bool loaded_ = false;
   std::chrono::steady_clock::time_point idle_at_;
   std::thread housekeeper_;

@@ -23,9 +23,7 @@ class LoadedOnDemand final : public TextRecognizer {
 
   // Never loads the module: a program that never read has nothing to end. The pool that loads it
   // has been joined by now.
-  void shut_down() override {
-    if (recognizer_ != nullptr) recognizer_->shut_down();
-  }
+  bool shut_down() override { return recognizer_ == nullptr || recognizer_->shut_down(); }
 
  private:
   TextRecognizer* loaded() {

@@ -126,9 +126,10 @@ TEST(StartUp, QuitWhileTheRecogniserLoadsShutsItDownOnceLoaded) {
       std::lock_guard lock(mutex);
       life.push_back("loaded");
     }
-    void shut_down() override {
+    bool shut_down() override {
       std::lock_guard lock(mutex);
       life.push_back("shut down");
+      return true;
     }
     std::mutex mutex;
     std::vector<std::string> life;

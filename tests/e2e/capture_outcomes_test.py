@@ -1,9 +1,11 @@
 """The capture's other outcomes on the real program: a second press while a capture runs, a
-cancelled capture, and a capture tool that fails because the display may not be captured."""
+cancelled capture, a capture tool that fails because the display may not be captured, and a large
+square capture, which the text detector once could not take without ending the whole program."""
 
 import os
+import subprocess
 
-from e2e_session import HOT_KEY, REAL_CAPTURE_TOOL, ProgramTest, main, wait_for
+from e2e_session import HOT_KEY, LATIN_FONT, REAL_CAPTURE_TOOL, ProgramTest, copying_capture_tool, main, wait_for
 
 LAUNCHING = "DEBUG: launching screencapture"
 DUPLICATE = "DEBUG: capture already in progress, ignoring duplicate trigger"
@@ -76,6 +78,21 @@ class CaptureOutcomesTest(ProgramTest):
         page.order("click", name="Close")
         page.wait_screen("Ready to capture context.")
         self.assertEqual(self.service.draft_creates(), [])
+
+    def test_a_large_square_capture_is_read(self):
+        page, window = self.signed_in_page()
+        square = os.path.join(self.desktop.root, "square.png")
+        subprocess.run(["convert", "-size", "2040x2040", "xc:white", "-font", LATIN_FONT, "-pointsize", "60",
+                        "-annotate", "+100+200", "Hello there", f"PNG24:{square}"], check=True)
+        self.desktop.install_tool("screencapture",
+                                  copying_capture_tool(square, os.path.join(self.desktop.root, "calls.log")))
+        self.hide(window)
+        self.desktop.xdotool("key", HOT_KEY)
+        self.wait_shown(window)
+        # wait_screen fails at once should the program end.
+        page.wait_screen("Copy to clipboard", timeout=180)
+        self.assertIsNone(page.proc.poll())
+        self.assertEqual([sent["ocrText"] for sent in self.service.draft_creates()], ["Hello there"])
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ class HeldRecognizer final : public platform::TextRecognizer {
     return real_.recognize(path);
   }
   void prepare() override { real_.prepare(); }
-  void shut_down() override { real_.shut_down(); }
+  bool shut_down() override { return real_.shut_down(); }
 
  private:
   platform::TextRecognizer& real_;

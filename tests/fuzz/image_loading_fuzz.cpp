@@ -1,12 +1,15 @@
-// File bytes through the recogniser's image reading, without recognition: an error that names the
-// file, or an image of 32-bit pixels within the pixel limit. The run's per-input limits
-// (tools/fuzz.sh) bound the time and memory each file may take.
+// File bytes through the recogniser's image reading and its text detector, without reading the
+// lines: an error that names the file, or an image of 32-bit pixels within the pixel limit whose
+// text boxes lie inside it. The seeds hold images of the sizes around the detector's bounds; the
+// run's per-input limits (tools/fuzz.sh) bound the time and memory each file may take.
 
 #include <leptonica/allheaders.h>
 
 #include <fstream>
 
+#include "platform/linux/line_recognizer.h"
 #include "platform/linux/tesseract_image.h"
+#include "platform/linux/text_detector.h"
 #include "tests/fuzz/harness.h"
 
 namespace {
@@ -19,6 +22,12 @@ struct ImageFile {
   // Leptonica explains every damaged file on standard error, which would drown the run.
   ImageFile() { setMsgSeverity(L_SEVERITY_NONE); }
 };
+
+image::TextDetector& detector() {
+  static const auto loaded = image::TextDetector::load(platform::default_line_recognizer_options().detector_model);
+  if (!loaded) fuzz::oracle_failed(loaded.error().message);
+  return **loaded;
+}
 
 }  // namespace
 
@@ -37,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(pixGetWidth(pix) > 0 && pixGetHeight(pix) > 0, "an image without pixels");
   fuzz::require(pixels <= image::kMaxImagePixels, "an image above the pixel limit was decoded");
   fuzz::require(pixGetDepth(pix) == 32 && pixGetColormap(pix) == nullptr, "the image is not 32-bit RGB");
+  for (const image::LineBox& box : detector().detect(pix)) {
+    fuzz::require(box.left >= 0 && box.left < box.right && box.right <= pixGetWidth(pix) && box.top >= 0 &&
+                      box.top < box.bottom && box.bottom <= pixGetHeight(pix),
+                  "a text box outside the image");
+  }
   return 0;
 }

@@ -2,7 +2,9 @@
 // detector, its reading order, its languages, its limits on what it reads, and its engines' life.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -76,9 +78,14 @@ class Recognition : public ::testing::Test {
 
 fs::path Recognition::directory_;
 
+// Loading engines takes seconds on a quiet machine and many times that on a busy one.
 bool eventually(const std::function<bool()>& holds) {
-  for (int i = 0; i < 3000 && !holds(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return holds();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
@@ -107,6 +114,76 @@ TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
   auto second = platform::tesseract_stand_in::read_image(wide.string());
   ASSERT_TRUE(second);
   EXPECT_EQ((*detector)->detect(second->get()).size(), 1u);
+}
+
+// Images of every shape around the detector's bounds: the longest side it takes, both sides at it
+// (where OpenCV's upsampling once overflowed its 32-bit indices and the process died), far past it,
+// strips, one pixel, and lines that cross the tiles a large image is run in. A line drawn at `x`,
+// `y` (its baseline) must come out as one box around it; every box lies inside the image.
+TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
+  auto detector = platform::tesseract_stand_in::TextDetector::load(
+      platform::default_line_recognizer_options().detector_model);
+  ASSERT_TRUE(detector) << detector.error().message;
+  const struct {
+    int width, height;
+    const char* text;  // nullptr: nothing drawn
+    int x, y, pointsize;
+  } cases[] = {
+      {1, 1, nullptr, 0, 0, 0},
+      {2040, 2040, "Hello there", 100, 200, 60},
+      {2048, 2048, "Hello there", 100, 200, 60},
+      {2048, 2016, "Hello there", 100, 200, 60},
+      {2016, 2048, "Hello there", 100, 200, 60},
+      {2080, 2016, "Hello there", 100, 200, 60},
+      {4096, 4096, "Hello there", 200, 400, 120},
+      {10000, 10000, "Hello there", 100, 200, 300},
+      // Bottom right, in the last tile, which is shifted back to end at the image's edge.
+      {2048, 2048, "Corner text", 1600, 2020, 48},
+      // Across the seams of three tiles side by side, and of two above each other.
+      {1900, 300, "A long line of text that runs across every tile of this wide image", 40, 160, 44},
+      {400, 1400, "Seam", 60, 690, 60},
+      // Strips as wide as ImageMagick draws them.
+      {16000, 40, nullptr, 0, 0, 0},
+      {40, 16000, nullptr, 0, 0, 0},
+      {16000, 40, "Strip", 10, 30, 24},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "size_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
+                             std::to_string(c.x) + "_" + std::to_string(c.y);
+    std::vector<std::string> args{"-size", std::to_string(c.width) + "x" + std::to_string(c.height), "xc:white"};
+    if (c.text != nullptr) {
+      args.insert(args.end(), {"-font", kLatinFont, "-pointsize", std::to_string(c.pointsize), "-annotate",
+                               "+" + std::to_string(c.x) + "+" + std::to_string(c.y), c.text});
+    }
+    args.push_back("PNG24:" + (directory_ / (name + ".png")).string());
+    auto status = quillory_app::process::run_and_wait("convert", args);
+    ASSERT_TRUE(status && status->success()) << name;
+    auto image = platform::tesseract_stand_in::read_image((directory_ / (name + ".png")).string());
+    ASSERT_TRUE(image) << name << ": " << image.error().message;
+    const std::vector<LineBox> boxes = (*detector)->detect(image->get());
+    for (const LineBox& box : boxes) {
+      EXPECT_TRUE(box.left >= 0 && box.left < box.right && box.right <= c.width && box.top >= 0 &&
+                  box.top < box.bottom && box.bottom <= c.height)
+          << name;
+    }
+    if (c.text == nullptr) {
+      EXPECT_TRUE(boxes.empty()) << name;
+      continue;
+    }
+    // Strips are scaled far down: the text may be lost, but nothing else may be found.
+    if (c.height < 100) {
+      EXPECT_LE(boxes.size(), 1u) << name;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    // The letters rise about three quarters of the point size above the baseline; the line is
+    // wider than a letter per quarter of the point size.
+    const int width = static_cast<int>(std::string(c.text).size()) * c.pointsize / 4;
+    EXPECT_LE(boxes[0].left, c.x + c.pointsize / 4) << name;
+    EXPECT_GE(boxes[0].right, c.x + width) << name;
+    EXPECT_LE(boxes[0].top, c.y - c.pointsize / 2) << name;
+    EXPECT_GE(boxes[0].bottom, c.y) << name;
+  }
 }
 
 TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
@@ -222,41 +299,127 @@ TEST_F(Recognition, UnreadableFilesGiveAnErrorNamingTheFileAndTheReason) {
   }
 }
 
+// With an idle time far longer than the test, nothing is freed behind its back however slowly the
+// machine loads; a second recogniser with a short one is left to free what it holds.
 TEST_F(Recognition, EnginesLoadAtThePressAndAreFreedWhenIdle) {
-  auto options = platform::default_line_recognizer_options();
-  options.idle_release = std::chrono::seconds(2);
-  options.workers = 2;
-  platform::LineRecognizer recognizer(options);
-  EXPECT_EQ(recognizer.engines_held(), 0u);
-  EXPECT_FALSE(recognizer.detector_held());
-
-  recognizer.prepare();
-  EXPECT_TRUE(eventually([&] { return recognizer.engines_held() > 0 && recognizer.detector_held(); }));
+  using platform::Script;
   const fs::path line = render("idle_line", "Meeting moved to Thursday", kLatinFont);
+  auto options = platform::default_line_recognizer_options();
+  options.workers = 2;
+  {
+    options.idle_release = std::chrono::hours(1);
+    platform::LineRecognizer recognizer(options);
+    EXPECT_EQ(recognizer.engines_held(), 0u);
+    EXPECT_FALSE(recognizer.detector_held());
+    recognizer.prepare();
+    EXPECT_TRUE(eventually([&] { return recognizer.engines_held() > 0 && recognizer.detector_held(); }));
+
+    // At a press it keeps only the engines of the scripts that the last three captures read in:
+    // Japanese ones after a Japanese line, none when three Latin captures have followed the one
+    // that still tried Japanese first.
+    const fs::path japanese = render("idle_japanese", "明日の会議は三時からです", kCjkFont);
+    auto read = recognizer.recognize(japanese.string());
+    ASSERT_TRUE(read && *read && (*read)->size() == 1u);
+    EXPECT_EQ((*read)->front().candidates.front().string, "明日の会議は三時からです");
+    auto held = recognizer.scripts_held();
+    EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(recognizer.recognize(line.string()));
+    held = recognizer.scripts_held();
+    EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
+    recognizer.prepare();
+    EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin}; }));
+  }
+  options.idle_release = std::chrono::milliseconds(500);
+  platform::LineRecognizer recognizer(options);
   auto read = recognizer.recognize(line.string());
   ASSERT_TRUE(read && *read && (*read)->size() == 1u);
   EXPECT_TRUE(eventually([&] { return recognizer.engines_held() == 0 && !recognizer.detector_held(); }));
-
   // Freed, it loads again when it must.
   read = recognizer.recognize(line.string());
   ASSERT_TRUE(read && *read && (*read)->size() == 1u);
   EXPECT_EQ((*read)->front().candidates.front().string, "Meeting moved to Thursday");
+}
 
-  // At a press it keeps only the engines of the scripts that the last three captures read in:
-  // Japanese ones after a Japanese line, none when three Latin captures have followed the one that
-  // still tried Japanese first.
-  using platform::Script;
-  const fs::path japanese = render("idle_japanese", "明日の会議は三時からです", kCjkFont);
-  read = recognizer.recognize(japanese.string());
-  ASSERT_TRUE(read && *read && (*read)->size() == 1u);
-  EXPECT_EQ((*read)->front().candidates.front().string, "明日の会議は三時からです");
-  auto held = recognizer.scripts_held();
-  EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(recognizer.recognize(line.string()));
-  held = recognizer.scripts_held();
-  EXPECT_NE(std::find(held.begin(), held.end(), Script::Japanese), held.end());
-  recognizer.prepare();
-  EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin}; }));
+// A press shortly before the idle deadline keeps what is held past that deadline: the press moves
+// the deadline in the same step as it orders the loading. A trial whose check came after the new
+// deadline (a machine that stalled the test for seconds) says nothing and is run again.
+TEST_F(Recognition, APressJustBeforeTheIdleDeadlineKeepsTheEngines) {
+  using Clock = std::chrono::steady_clock;
+  const fs::path line = render("deadline_line", "Meeting moved to Thursday", kLatinFont);
+  auto options = platform::default_line_recognizer_options();
+  options.idle_release = std::chrono::seconds(3);
+  options.workers = 1;
+  platform::LineRecognizer recognizer(options);
+  int conclusive = 0;
+  for (int trial = 0; trial < 40 && conclusive < 6; ++trial) {
+    ASSERT_TRUE(recognizer.recognize(line.string()));
+    const auto deadline = Clock::now() + options.idle_release;
+    std::this_thread::sleep_until(deadline - std::chrono::milliseconds(150 + 10 * (trial % 6)));
+    const auto pressed = Clock::now();
+    recognizer.prepare();
+    std::this_thread::sleep_until(deadline + std::chrono::milliseconds(300));
+    const bool held = recognizer.engines_held() > 0 && recognizer.detector_held();
+    if (Clock::now() >= pressed + options.idle_release) continue;
+    ++conclusive;
+    EXPECT_TRUE(held) << "trial " << trial << ": freed right after the press";
+  }
+  EXPECT_EQ(conclusive, 6);
+}
+
+// However many threads read, no script holds more engines than its limit, and the lines of every
+// script are still read right.
+TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
+  auto options = platform::default_line_recognizer_options();
+  options.workers = platform::LineRecognizer::kMaxWorkers;
+  options.idle_release = std::chrono::hours(1);
+  platform::LineRecognizer recognizer(options);
+  const struct {
+    const char* name;
+    const char* lines;
+    const char* font;
+    const char* text;
+  } cases[] = {
+      {"shared_latin", "Are you free tonight?\nDinner at seven\nBring the tickets\nSee you there", kLatinFont,
+       "Are you free tonight? Dinner at seven Bring the tickets See you there"},
+      // The lines that read right alone, twice each: two threads want the same script at once.
+      {"shared_japanese", "明日の会議は三時からです\n明日の会議は三時からです", kCjkFont,
+       "明日の会議は三時からです 明日の会議は三時からです"},
+      {"shared_korean", "내일 점심 같이 먹어요\n내일 점심 같이 먹어요", kCjkFont, "내일 점심 같이 먹어요 내일 점심 같이 먹어요"},
+      {"shared_simplified", "明天中午一起吃饭吗\n明天中午一起吃饭吗", kCjkFont, "明天中午一起吃饭吗 明天中午一起吃饭吗"},
+      {"shared_traditional", "明天中午一起吃飯嗎\n明天中午一起吃飯嗎", kCjkFont, "明天中午一起吃飯嗎 明天中午一起吃飯嗎"},
+      {"shared_latin_again", "Grüße aus München\nBis morgen", kLatinFont, "Grüße aus München Bis morgen"},
+  };
+  for (const auto& c : cases) {
+    auto read = recognizer.recognize(render(c.name, c.lines, c.font).string());
+    ASSERT_TRUE(read && *read) << c.name;
+    std::string text;
+    for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_LE(recognizer.engines_held(), platform::LineRecognizer::kEnginesPerScript * recognizer.scripts_held().size())
+        << c.name;
+  }
+}
+
+// A model that takes for ever to read (here a FIFO that nobody writes yet) does not hold the
+// program's end: shutting down says that a load is still running instead of waiting for it.
+TEST_F(Recognition, ShutDownDoesNotWaitForAModelBeingRead) {
+  const fs::path fifo = directory_ / "slow_detector.onnx";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto options = platform::default_line_recognizer_options();
+  options.detector_model = fifo.string();
+  auto recognizer = std::make_unique<platform::LineRecognizer>(options);
+  recognizer->prepare();
+  // A writer can open the FIFO without waiting only once the loader has opened it for reading.
+  int writer = -1;
+  ASSERT_TRUE(eventually([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+  EXPECT_FALSE(recognizer->shut_down());
+  // The model arrives damaged; the loader ends and the recogniser can be destroyed.
+  close(writer);
+  recognizer.reset();
+
+  // With nothing loading, shutting down ends the housekeeper and says so.
+  platform::LineRecognizer idle(platform::default_line_recognizer_options());
+  EXPECT_TRUE(idle.shut_down());
 }
 
 // Before the first capture, the locale's script and Latin are what a press loads and what reads first.
@@ -287,7 +450,7 @@ TEST(RecognitionLocale, APressBeforeAnyCaptureLoadsTheLocalesEngines) {
   options.workers = 1;
   platform::LineRecognizer recognizer(options);
   recognizer.prepare();
-  EXPECT_EQ(recognizer.scripts_held(), (std::vector<Script>{Script::Latin, Script::Korean}));
+  EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin, Script::Korean}; }));
 }
 
 // Boxes as the detector gives them, in no order; the lines as read, each line's boxes by name.
