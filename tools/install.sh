@@ -21,7 +21,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip trayer imagemagick scrot librsvg2-bin icnsutils
   x11-utils procps dbus-x11 openbox fonts-noto-core fonts-noto-cjk desktop-file-utils xdg-utils
-  fonts-liberation
+  fonts-liberation fonts-noto-color-emoji
   chromium nodejs python3
 )
 

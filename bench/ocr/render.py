@@ -9,6 +9,7 @@ Usage: python3 bench/ocr/render.py OUT_DIR [NAME_FILTER]
 """
 
 import os
+import re
 import sys
 
 from PIL import Image, ImageDraw, ImageFont
@@ -21,6 +22,8 @@ DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 CJK_SANS = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 CJK_SANS_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 CJK_SERIF = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"
+# A bitmap font: its one size is 109, each glyph is scaled to the text's size when drawn.
+COLOR_EMOJI = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 CJK_INDEX = {"ja": 0, "ko": 1, "zh-Hans": 2, "zh-Hant": 3}
 TESSERACT = {"en": "eng", "de": "deu", "fr": "fra", "es": "spa", "ja": "jpn", "zh-Hans": "chi_sim",
              "zh-Hant": "chi_tra", "ko": "kor", "pt": "Latin"}  # no Portuguese model: the script's
@@ -70,6 +73,27 @@ def wrap(text, font, width, spaced):
     return lines
 
 
+EMOJI = re.compile("([\U0001F000-\U0010FFFF\u2600-\u27BF])")
+
+
+def draw_text(image, draw, xy, text, font, fill):
+    """`text` as a screen draws it: emoji in colour, each scaled into the advance that `font` gives it,
+    so that the layout measured with `font` holds."""
+    x, y = xy
+    for run in filter(None, EMOJI.split(text)):
+        advance = font.getlength(run)
+        if EMOJI.fullmatch(run):
+            glyph = Image.new("RGBA", (136, 128))
+            ImageDraw.Draw(glyph).text((0, 0), run, font=ImageFont.truetype(COLOR_EMOJI, 109), embedded_color=True)
+            side = round(advance)
+            glyph = glyph.resize((side, round(side * 128 / 136)), Image.LANCZOS)
+            ascent = font.getmetrics()[0]
+            image.paste(glyph, (round(x), round(y + ascent + 0.15 * glyph.height - glyph.height)), glyph)
+        else:
+            draw.text((x, y), run, font=font, fill=fill)
+        x += advance
+
+
 class Canvas:
     def __init__(self, width, height, background):
         self.image = Image.new("RGB", (width, height), background)
@@ -77,7 +101,7 @@ class Canvas:
         self.truth = []  # (top, text): screen lines in reading order
 
     def text(self, xy, text, font, fill, truth=True):
-        self.draw.text(xy, text, font=font, fill=fill)
+        draw_text(self.image, self.draw, xy, text, font, fill)
         if truth:
             self.truth.append(text)
 

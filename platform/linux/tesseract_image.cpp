@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/linux/emoji_blank.h"
 #include "shell/descriptor.h"
 
 namespace platform::tesseract_stand_in {
@@ -112,6 +113,7 @@ PixPtr prepare_line(Pix* image, const LineBox& box) {
   PixPtr crop(pixClipRectangle(image, area, nullptr));
   boxDestroy(&area);
   if (!crop) return crop;
+  blank_emoji(crop.get());
   PixPtr grey(pixConvertRGBToLuminance(crop.get()));
   if (!grey) return grey;
 
