@@ -351,20 +351,14 @@ bool LineRecognizer::shut_down() {
   return true;
 }
 
-void LineRecognizer::prepare() {
-  {
-    std::lock_guard lock(orders_);
-    pressed_ = true;
-    // Moved with the order, in one step: the housekeeper never frees what a press is about to use.
-    loaded_ = true;
-    idle_at_ = std::chrono::steady_clock::now() + options_.idle_release;
-  }
-  wake_.notify_all();
-}
+void LineRecognizer::prepare() { touch(true); }
 
-void LineRecognizer::touch() {
+// Moves the idle deadline on, with a press's order to load in the same step: the housekeeper never
+// frees what a press is about to use.
+void LineRecognizer::touch(bool press) {
   {
     std::lock_guard lock(orders_);
+    pressed_ = pressed_ || press;
     loaded_ = true;
     idle_at_ = std::chrono::steady_clock::now() + options_.idle_release;
   }
@@ -439,34 +433,34 @@ void LineRecognizer::load_at_press() {
   }
   for (Script script : wanted) {
     if (!start()) return;
-    Engines& engines = engines_[index_of(script)];
-    bool room;
     {
-      std::lock_guard lock(lending_);
-      room = engines.held == 0 && !engines.unavailable;
-      if (room) {
-        ++engines.held;
-        ++engines.loading;
-      }
-    }
-    if (!room) {
-      done();
-      continue;
-    }
-    Engine engine = load_engine(options_, script);
-    {
-      std::lock_guard lock(lending_);
-      --engines.loading;
-      if (engine) {
-        engines.idle.push_back(std::move(engine));
-      } else {
-        --engines.held;
-        engines.unavailable = true;
+      std::unique_lock lock(lending_);
+      Engines& engines = engines_[index_of(script)];
+      if (engines.held == 0 && !engines.unavailable) {
+        if (Engine engine = load_engine_counted(script, lock)) engines.idle.push_back(std::move(engine));
       }
     }
     returned_.notify_all();
     done();
   }
+}
+
+// A new engine of `script`, counted as held and as loading while it loads; `lock`, on lending_, is
+// let go meanwhile. Null, and the script marked unavailable, when its model cannot be loaded.
+LineRecognizer::Engine LineRecognizer::load_engine_counted(Script script, std::unique_lock<std::mutex>& lock) {
+  Engines& engines = engines_[index_of(script)];
+  ++engines.held;
+  ++engines.loading;
+  lock.unlock();
+  Engine engine = load_engine(options_, script);
+  lock.lock();
+  --engines.loading;
+  if (!engine) {
+    --engines.held;
+    engines.unavailable = true;  // the other scripts still read
+    returned_.notify_all();
+  }
+  return engine;
 }
 
 // An engine of `script` for one reading: an idle one, or one loaded now while the limit leaves
@@ -483,19 +477,8 @@ LineRecognizer::Engine LineRecognizer::borrow(Script script) {
       return engine;
     }
     if (engines.held < kEnginesPerScript) {
-      ++engines.held;
-      ++engines.loading;
       engines.used = true;
-      lock.unlock();
-      Engine engine = load_engine(options_, script);
-      lock.lock();
-      --engines.loading;
-      if (!engine) {
-        --engines.held;
-        engines.unavailable = true;  // the other scripts still read
-        returned_.notify_all();
-      }
-      return engine;
+      return load_engine_counted(script, lock);
     }
     returned_.wait(lock);
   }

@@ -82,26 +82,27 @@ class LineRecognizer final : public TextRecognizer {
   static constexpr std::size_t kEnginesPerScript = 1;
 
  private:
+  using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
   // One script's engines, lent to the reading threads one reading at a time.
   struct Engines {
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> idle;
+    std::vector<Engine> idle;
     std::size_t held = 0;     // idle, lent or being loaded
     std::size_t loading = 0;  // of those, being loaded
     bool unavailable = false; // its model cannot be loaded
     bool used = false;        // lent during the current recognition
   };
-  using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
   void housekeeping();
   void load_at_press();
   std::vector<std::vector<Script>> scripts_of_last_captures() const;
   shell::Result<tesseract_stand_in::TextDetector*> detector_for_use();
   Engine borrow(Script script);
+  Engine load_engine_counted(Script script, std::unique_lock<std::mutex>& lock);
   void give_back(Script script, Engine engine);
   void remember_scripts_used();
   void keep_engines_needed_lately();
   void release();
-  void touch();
+  void touch(bool press = false);
 
   LineRecognizerOptions options_;
   unsigned workers_;
