@@ -34,8 +34,8 @@ constexpr float kSureReading = 0.80f;
 // this, or when its characters do not fit its model: the first model may have made up characters of
 // its own script from another script's glyphs.
 constexpr float kDoubtfulReading = 0.60f;
-// A doubtful Latin reading on a CJK screen gives way to the screen's script's reading of the line
-// when that is at most this much less sure.
+// A line's reading that needs the screen's script to be read too (needs_screen_script) gives way to
+// the screen's script's reading of the line when that is at most this much less sure.
 constexpr float kScreenScriptMargin = 0.15f;
 // The captures whose scripts decide which engines load at a press and which script reads first.
 constexpr std::size_t kRememberedCaptures = 3;
@@ -84,7 +84,7 @@ struct Reading {
 };
 
 // A box's surest reading, and its reading by each model that read it: the screen as a whole then
-// decides between simplified and traditional Chinese, and for doubtful Latin lines on a CJK screen.
+// decides between simplified and traditional Chinese, and for the lines that need its script.
 struct BoxReading {
   Reading best;
   std::array<Reading, kScriptCount> by_script;
@@ -179,13 +179,18 @@ Script main_script(const std::vector<BoxReading>& readings) {
   return static_cast<Script>(std::max_element(characters.begin(), characters.end()) - characters.begin());
 }
 
-// On a screen written in a CJK script, a short line of it that its model reads doubtfully (small
-// text, an unusual font) can come out of the Latin model as a few letters and signs just as
-// surely. Such a doubtful Latin reading with letters needs the screen's script to be read too.
-bool doubtful_latin_on(Script screen, const BoxReading& box) {
-  const Census census(box.best.text);
-  return screen != Script::Latin && box.best.script == Script::Latin && box.best.confidence < kSureReading &&
-         census.latin > 0;
+// Whether a line needs to be read in the screen's script too, which then wins unless it is much
+// less sure. On a screen written in a CJK script, a short line of it that its model reads
+// doubtfully (small text, an unusual font) can come out of the Latin model as a few letters and
+// signs just as surely, and a date or "오후 3:35" as digits alone. And the Chinese and Japanese
+// models make up characters of their own from Hangul, often surely: read first after Chinese
+// captures, a Korean screen's name and date lines came out as Han characters.
+bool needs_screen_script(Script screen, const BoxReading& box) {
+  if (screen == Script::Latin || box.best.script == screen) return false;
+  if (box.best.script == Script::Latin) {
+    return Census(box.best.text).latin == 0 || box.best.confidence < kSureReading;
+  }
+  return screen == Script::Korean || (screen == Script::Japanese && is_chinese(box.best.script));
 }
 
 }  // namespace
@@ -637,7 +642,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   const Script screen = main_script(readings);
   std::vector<std::size_t> doubtful;
   for (std::size_t i = 0; i < readings.size(); ++i) {
-    if (doubtful_latin_on(screen, readings[i])) doubtful.push_back(i);
+    if (needs_screen_script(screen, readings[i])) doubtful.push_back(i);
   }
   in_parallel(doubtful.size(), [&](std::size_t k) {
     BoxReading& box = readings[doubtful[k]];

@@ -400,6 +400,41 @@ TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
   }
 }
 
+// After Chinese captures the Chinese models read first, and they make up Han characters from a
+// Korean screen's short lines just as surely, as the Latin model makes up digits from a date: a
+// Korean screen then reads as it does for a Korean user's first capture.
+TEST_F(Recognition, AKoreanScreenAfterChineseCapturesReadsAsForAKoreanUser) {
+  const fs::path korean = render("korean_after_chinese",
+                                 "메신저\n2024년 5월 14일 화요일\n오후 3:35\n회의 자료 보내 드렸습니다\n"
+                                 "내일 점심 같이 먹을 수 있어요?",
+                                 kCjkFont);
+  auto text_of = [&](platform::LineRecognizer& recognizer) {
+    auto read = recognizer.recognize(korean.string());
+    EXPECT_TRUE(read && *read);
+    std::string text;
+    if (read && *read) {
+      for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
+    }
+    return text;
+  };
+  auto options = platform::default_line_recognizer_options();
+  options.idle_release = std::chrono::hours(1);
+  options.locale = "ko_KR.UTF-8";
+  std::string for_a_korean_user;
+  {
+    platform::LineRecognizer recognizer(options);
+    for_a_korean_user = text_of(recognizer);
+  }
+  EXPECT_NE(for_a_korean_user.find("메신저"), std::string::npos) << for_a_korean_user;
+  EXPECT_NE(for_a_korean_user.find("오후 3:35"), std::string::npos) << for_a_korean_user;
+
+  options.locale = "zh_CN.UTF-8";
+  platform::LineRecognizer recognizer(options);
+  const fs::path chinese = render("before_korean", "明天中午一起吃饭吗\n请把会议资料发给我", kCjkFont);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(recognizer.recognize(chinese.string()));
+  EXPECT_EQ(text_of(recognizer), for_a_korean_user);
+}
+
 // A model that takes for ever to read (here a FIFO that nobody writes yet) does not hold the
 // program's end: shutting down says that a load is still running instead of waiting for it.
 TEST_F(Recognition, ShutDownDoesNotWaitForAModelBeingRead) {
