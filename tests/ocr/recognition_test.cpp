@@ -118,8 +118,9 @@ TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
 
 // Images of every shape around the detector's bounds: the longest side it takes, both sides at it
 // (where OpenCV's upsampling once overflowed its 32-bit indices and the process died), far past it,
-// strips, one pixel, and lines that cross the tiles a large image is run in. A line drawn at `x`,
-// `y` (its baseline) must come out as one box around it; every box lies inside the image.
+// strips, one pixel, images padded or scaled to whole tiles, and lines that cross the tiles a large
+// image is run in. A line drawn at `x`, `y` (its baseline) must come out as one box around it;
+// every box lies inside the image.
 TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
   auto detector = platform::tesseract_stand_in::TextDetector::load(
       platform::default_line_recognizer_options().detector_model);
@@ -142,6 +143,10 @@ TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
       // Across the seams of three tiles side by side, and of two above each other.
       {1900, 300, "A long line of text that runs across every tile of this wide image", 40, 160, 44},
       {400, 1400, "Seam", 60, 690, 60},
+      // Smaller than a tile, and a little larger than two (scaled down to them): padded or scaled,
+      // the box is still where the line is.
+      {300, 60, "Padded to a tile", 10, 40, 24},
+      {900, 396, "Reply to everyone", 700, 388, 16},
       // Strips as wide as ImageMagick draws them.
       {16000, 40, nullptr, 0, 0, 0},
       {40, 16000, nullptr, 0, 0, 0},
