@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "platform/linux/latin_words.h"
@@ -586,8 +588,6 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   } touch_when_done{*this};
   auto detector = detector_for_use();
   if (!detector) return detector.error();
-  const std::vector<LineBox> boxes = (*detector)->detect(image->get());
-  const auto lines = tesseract_stand_in::reading_order(boxes);
 
   // The scripts by how many lines the last captures read in them; the rest in a fixed order.
   std::array<double, kScriptCount> weight{};
@@ -625,11 +625,49 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     work();
     for (auto& thread : threads) thread.join();
   };
-  std::vector<BoxReading> readings(boxes.size());
-  in_parallel(boxes.size(), [&](std::size_t i) {
-    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
-    if (line) readings[i] = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
+  // The lines are read as the detector finds them, from the top down, while it goes on below.
+  struct Found {
+    std::mutex lock;
+    std::condition_variable more;
+    std::vector<LineBox> boxes;
+    std::deque<BoxReading> readings;  // one for each box; a reading thread's stays where it is
+    std::size_t next = 0;
+    bool all = false;
+  } found;
+  auto read_found = [&] {
+    run_single_threaded();
+    for (;;) {
+      std::unique_lock lock(found.lock);
+      found.more.wait(lock, [&] { return found.next < found.boxes.size() || found.all; });
+      if (found.next == found.boxes.size()) return;
+      const LineBox box = found.boxes[found.next];
+      BoxReading& reading = found.readings[found.next++];
+      lock.unlock();
+      PixPtr line = tesseract_stand_in::prepare_line(image->get(), box);
+      if (line) reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
+    }
+  };
+  std::vector<std::thread> readers;
+  for (unsigned w = 1; w < workers_; ++w) readers.emplace_back(read_found);
+  (void)(*detector)->detect(image->get(), [&](const std::vector<LineBox>& more) {
+    {
+      std::lock_guard lock(found.lock);
+      found.boxes.insert(found.boxes.end(), more.begin(), more.end());
+      while (found.readings.size() < found.boxes.size()) found.readings.emplace_back();
+    }
+    found.more.notify_all();
   });
+  {
+    std::lock_guard lock(found.lock);
+    found.all = true;
+  }
+  found.more.notify_all();
+  read_found();
+  for (auto& reader : readers) reader.join();
+  const std::vector<LineBox>& boxes = found.boxes;
+  std::vector<BoxReading> readings(std::make_move_iterator(found.readings.begin()),
+                                   std::make_move_iterator(found.readings.end()));
+  const auto lines = tesseract_stand_in::reading_order(boxes);
   {
     std::lock_guard lending(lending_);
     if (!boxes.empty() && std::all_of(engines_.begin(), engines_.end(), [](auto& e) { return e.unavailable; })) {

@@ -131,29 +131,37 @@ std::vector<Span> tiles_along(int length) {
   return spans;
 }
 
-// The model's text probability for every pixel of `bgr` (at least a tile on each side), tile by
-// tile; empty when it does not run.
-cv::Mat probability_map(cv::dnn::Net& net, const cv::Mat& bgr) {
-  cv::Mat probability = cv::Mat::zeros(bgr.size(), CV_32F);
-  for (const Span& rows : tiles_along(bgr.rows)) {
-    for (const Span& columns : tiles_along(bgr.cols)) {
-      const cv::Rect window(columns.start, rows.start, kTileSide, kTileSide);
-      if (blank(bgr, window)) continue;
-      cv::Mat output;
-      try {
-        net.setInput(input_blob(bgr, window));
-        output = net.forward();
-      } catch (const cv::Exception&) {
-        return {};
-      }
-      if (output.dims != 4 || output.size[2] != kTileSide || output.size[3] != kTileSide) return {};
-      const cv::Mat tile(kTileSide, kTileSide, CV_32F, output.ptr<float>(0, 0));
-      const cv::Rect taken(columns.taken_from, rows.taken_from, columns.taken_to - columns.taken_from,
-                           rows.taken_to - rows.taken_from);
-      tile(taken - window.tl()).copyTo(probability(taken));
-    }
+// The boxes of the lines in `probability` (the map of the rows done so far) that are not in `known`
+// and, unless `whole` is set, do not touch its last row, where they may go on; their cores join
+// `known`. `scale` takes the map's coordinates to the image's, of `image_size`.
+std::vector<LineBox> new_lines(const cv::Mat& probability, bool whole, std::vector<cv::Rect>& known,
+                               cv::Point2d scale, cv::Size image_size) {
+  cv::Mat text = probability > kTextProbability;
+  std::vector<std::vector<cv::Point>> outlines;
+  cv::findContours(text, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+  std::vector<LineBox> boxes;
+  cv::Mat mask = cv::Mat::zeros(probability.size(), CV_8U);
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    const cv::Rect core = cv::boundingRect(outlines[i]);
+    if (std::min(core.width, core.height) < kMinSide) continue;
+    if (!whole && core.br().y >= probability.rows) continue;
+    if (std::find(known.begin(), known.end(), core) != known.end()) continue;
+    known.push_back(core);
+    cv::drawContours(mask, outlines, static_cast<int>(i), cv::Scalar(255), cv::FILLED);
+    const double score = cv::mean(probability(core), mask(core))[0];
+    mask(core).setTo(0);
+    if (score < kMinScore) continue;
+    const double grow = static_cast<double>(core.width) * core.height * kUnclipRatio / (2.0 * (core.width + core.height));
+    const double left = (core.x - grow) * scale.x, right = (core.x + core.width + grow) * scale.x;
+    const double top = (core.y - grow) * scale.y, bottom = (core.y + core.height + grow) * scale.y;
+    LineBox box;
+    box.left = std::clamp(static_cast<int>(std::floor(left)), 0, image_size.width);
+    box.top = std::clamp(static_cast<int>(std::floor(top)), 0, image_size.height);
+    box.right = std::clamp(static_cast<int>(std::ceil(right)), 0, image_size.width);
+    box.bottom = std::clamp(static_cast<int>(std::ceil(bottom)), 0, image_size.height);
+    if (box.right - box.left >= kMinSide && box.bottom - box.top >= kMinSide) boxes.push_back(box);
   }
-  return probability;
+  return boxes;
 }
 
 }  // namespace
@@ -191,35 +199,43 @@ shell::Result<std::unique_ptr<TextDetector>> TextDetector::load(const std::strin
   return std::unique_ptr<TextDetector>(new TextDetector(std::move(net)));
 }
 
-std::vector<LineBox> TextDetector::detect(Pix* image) {
+std::vector<LineBox> TextDetector::detect(Pix* image, const Found& found) {
   cv::Size size;
-  const cv::Mat whole = probability_map(net_->net, model_bgr(image, size));
-  if (whole.empty()) return {};
-  const cv::Mat probability = whole(cv::Rect(cv::Point(0, 0), size));
-  cv::Mat text = probability > kTextProbability;
-  std::vector<std::vector<cv::Point>> outlines;
-  cv::findContours(text, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-
-  const double sx = static_cast<double>(pixGetWidth(image)) / size.width;
-  const double sy = static_cast<double>(pixGetHeight(image)) / size.height;
+  const cv::Mat bgr = model_bgr(image, size);
+  const cv::Size image_size(pixGetWidth(image), pixGetHeight(image));
+  const cv::Point2d scale(static_cast<double>(image_size.width) / size.width,
+                          static_cast<double>(image_size.height) / size.height);
+  // The model's text probability for every pixel, tile by tile, a row of tiles after the other;
+  // below the rows done it is not known yet.
+  cv::Mat probability = cv::Mat::zeros(bgr.size(), CV_32F);
   std::vector<LineBox> boxes;
-  cv::Mat mask = cv::Mat::zeros(size, CV_8U);
-  for (std::size_t i = 0; i < outlines.size(); ++i) {
-    const cv::Rect core = cv::boundingRect(outlines[i]);
-    if (std::min(core.width, core.height) < kMinSide) continue;
-    cv::drawContours(mask, outlines, static_cast<int>(i), cv::Scalar(255), cv::FILLED);
-    const double score = cv::mean(probability(core), mask(core))[0];
-    mask(core).setTo(0);
-    if (score < kMinScore) continue;
-    const double grow = static_cast<double>(core.width) * core.height * kUnclipRatio / (2.0 * (core.width + core.height));
-    const double left = (core.x - grow) * sx, right = (core.x + core.width + grow) * sx;
-    const double top = (core.y - grow) * sy, bottom = (core.y + core.height + grow) * sy;
-    LineBox box;
-    box.left = std::clamp(static_cast<int>(std::floor(left)), 0, pixGetWidth(image));
-    box.top = std::clamp(static_cast<int>(std::floor(top)), 0, pixGetHeight(image));
-    box.right = std::clamp(static_cast<int>(std::ceil(right)), 0, pixGetWidth(image));
-    box.bottom = std::clamp(static_cast<int>(std::ceil(bottom)), 0, pixGetHeight(image));
-    if (box.right - box.left >= kMinSide && box.bottom - box.top >= kMinSide) boxes.push_back(box);
+  std::vector<cv::Rect> known;
+  const std::vector<Span> row_spans = tiles_along(bgr.rows);
+  for (const Span& rows : row_spans) {
+    for (const Span& columns : tiles_along(bgr.cols)) {
+      const cv::Rect window(columns.start, rows.start, kTileSide, kTileSide);
+      if (blank(bgr, window)) continue;
+      cv::Mat output;
+      try {
+        net_->net.setInput(input_blob(bgr, window));
+        output = net_->net.forward();
+      } catch (const cv::Exception&) {
+        return boxes;
+      }
+      if (output.dims != 4 || output.size[2] != kTileSide || output.size[3] != kTileSide) return boxes;
+      const cv::Mat tile(kTileSide, kTileSide, CV_32F, output.ptr<float>(0, 0));
+      const cv::Rect taken(columns.taken_from, rows.taken_from, columns.taken_to - columns.taken_from,
+                           rows.taken_to - rows.taken_from);
+      tile(taken - window.tl()).copyTo(probability(taken));
+    }
+    const bool whole = &rows == &row_spans.back();
+    const int done = std::min(rows.taken_to, size.height);
+    if (done <= 0) continue;
+    std::vector<LineBox> more =
+        new_lines(probability(cv::Rect(0, 0, size.width, done)), whole || done == size.height, known, scale, image_size);
+    if (more.empty()) continue;
+    boxes.insert(boxes.end(), more.begin(), more.end());
+    if (found) found(more);
   }
   return boxes;
 }

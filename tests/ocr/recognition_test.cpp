@@ -116,6 +116,43 @@ TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
   EXPECT_EQ((*detector)->detect(second->get()).size(), 1u);
 }
 
+// The detector gives out the lines of a tall image in turns from the top down, each line once and
+// whole, however it crosses the rows that the model runs in; together they are what it returns.
+TEST_F(Recognition, TheDetectorGivesOutEachLineOnceFromTheTopDown) {
+  auto detector = platform::tesseract_stand_in::TextDetector::load(
+      platform::default_line_recognizer_options().detector_model);
+  ASSERT_TRUE(detector) << detector.error().message;
+  const int baselines[] = {100, 300, 600, 900, 1300};
+  std::vector<std::string> args{"-size", "700x1400", "xc:white", "-font", kLatinFont, "-pointsize", "60"};
+  for (int y : baselines) args.insert(args.end(), {"-annotate", "+40+" + std::to_string(y), "Line at " + std::to_string(y)});
+  const fs::path file = convert("tall_lines", args);
+  auto image = platform::tesseract_stand_in::read_image(file.string());
+  ASSERT_TRUE(image) << image.error().message;
+  std::vector<std::vector<LineBox>> turns;
+  const std::vector<LineBox> boxes =
+      (*detector)->detect(image->get(), [&](const std::vector<LineBox>& more) { turns.push_back(more); });
+  ASSERT_EQ(boxes.size(), std::size(baselines));
+  EXPECT_GT(turns.size(), 1u);
+  std::vector<LineBox> given;
+  for (const auto& turn : turns) {
+    EXPECT_FALSE(turn.empty());
+    given.insert(given.end(), turn.begin(), turn.end());
+  }
+  ASSERT_EQ(given.size(), boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_TRUE(given[i].left == boxes[i].left && given[i].top == boxes[i].top && given[i].right == boxes[i].right &&
+                given[i].bottom == boxes[i].bottom)
+        << i;
+  }
+  std::set<int> lines_found;
+  for (const LineBox& box : boxes) {
+    for (int y : baselines) {
+      if (box.top < y && box.bottom >= y) lines_found.insert(y);
+    }
+  }
+  EXPECT_EQ(lines_found.size(), std::size(baselines));
+}
+
 // Images of every shape around the detector's bounds: the longest side it takes, both sides at it
 // (where OpenCV's upsampling once overflowed its 32-bit indices and the process died), far past it,
 // strips, one pixel, images padded or scaled to whole tiles, and lines that cross the tiles a large
@@ -143,6 +180,8 @@ TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
       // Across the seams of three tiles side by side, and of two above each other.
       {1900, 300, "A long line of text that runs across every tile of this wide image", 40, 160, 44},
       {400, 1400, "Seam", 60, 690, 60},
+      // Across the row above which lines are given out while the tiles below are still run.
+      {400, 1400, "Seam", 60, 600, 60},
       // Smaller than a tile, and a little larger than two (scaled down to them): padded or scaled,
       // the box is still where the line is.
       {300, 60, "Padded to a tile", 10, 40, 24},
