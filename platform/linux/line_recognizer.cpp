@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "platform/linux/latin_words.h"
@@ -34,8 +36,8 @@ constexpr float kSureReading = 0.80f;
 // this, or when its characters do not fit its model: the first model may have made up characters of
 // its own script from another script's glyphs.
 constexpr float kDoubtfulReading = 0.60f;
-// A doubtful Latin reading on a CJK screen gives way to the screen's script's reading of the line
-// when that is at most this much less sure.
+// A line's reading that needs the screen's script to be read too (needs_screen_script) gives way to
+// the screen's script's reading of the line when that is at most this much less sure.
 constexpr float kScreenScriptMargin = 0.15f;
 // The captures whose scripts decide which engines load at a press and which script reads first.
 constexpr std::size_t kRememberedCaptures = 3;
@@ -84,7 +86,7 @@ struct Reading {
 };
 
 // A box's surest reading, and its reading by each model that read it: the screen as a whole then
-// decides between simplified and traditional Chinese, and for doubtful Latin lines on a CJK screen.
+// decides between simplified and traditional Chinese, and for the lines that need its script.
 struct BoxReading {
   Reading best;
   std::array<Reading, kScriptCount> by_script;
@@ -179,13 +181,18 @@ Script main_script(const std::vector<BoxReading>& readings) {
   return static_cast<Script>(std::max_element(characters.begin(), characters.end()) - characters.begin());
 }
 
-// On a screen written in a CJK script, a short line of it that its model reads doubtfully (small
-// text, an unusual font) can come out of the Latin model as a few letters and signs just as
-// surely. Such a doubtful Latin reading with letters needs the screen's script to be read too.
-bool doubtful_latin_on(Script screen, const BoxReading& box) {
-  const Census census(box.best.text);
-  return screen != Script::Latin && box.best.script == Script::Latin && box.best.confidence < kSureReading &&
-         census.latin > 0;
+// Whether a line needs to be read in the screen's script too, which then wins unless it is much
+// less sure. On a screen written in a CJK script, a short line of it that its model reads
+// doubtfully (small text, an unusual font) can come out of the Latin model as a few letters and
+// signs just as surely, and a date or "오후 3:35" as digits alone. And the Chinese and Japanese
+// models make up characters of their own from Hangul, often surely: read first after Chinese
+// captures, a Korean screen's name and date lines came out as Han characters.
+bool needs_screen_script(Script screen, const BoxReading& box) {
+  if (screen == Script::Latin || box.best.script == screen) return false;
+  if (box.best.script == Script::Latin) {
+    return Census(box.best.text).latin == 0 || box.best.confidence < kSureReading;
+  }
+  return screen == Script::Korean || (screen == Script::Japanese && is_chinese(box.best.script));
 }
 
 }  // namespace
@@ -581,8 +588,6 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   } touch_when_done{*this};
   auto detector = detector_for_use();
   if (!detector) return detector.error();
-  const std::vector<LineBox> boxes = (*detector)->detect(image->get());
-  const auto lines = tesseract_stand_in::reading_order(boxes);
 
   // The scripts by how many lines the last captures read in them; the rest in a fixed order.
   std::array<double, kScriptCount> weight{};
@@ -620,11 +625,49 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     work();
     for (auto& thread : threads) thread.join();
   };
-  std::vector<BoxReading> readings(boxes.size());
-  in_parallel(boxes.size(), [&](std::size_t i) {
-    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[i]);
-    if (line) readings[i] = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
+  // The lines are read as the detector finds them, from the top down, while it goes on below.
+  struct Found {
+    std::mutex lock;
+    std::condition_variable more;
+    std::vector<LineBox> boxes;
+    std::deque<BoxReading> readings;  // one for each box; a reading thread's stays where it is
+    std::size_t next = 0;
+    bool all = false;
+  } found;
+  auto read_found = [&] {
+    run_single_threaded();
+    for (;;) {
+      std::unique_lock lock(found.lock);
+      found.more.wait(lock, [&] { return found.next < found.boxes.size() || found.all; });
+      if (found.next == found.boxes.size()) return;
+      const LineBox box = found.boxes[found.next];
+      BoxReading& reading = found.readings[found.next++];
+      lock.unlock();
+      PixPtr line = tesseract_stand_in::prepare_line(image->get(), box);
+      if (line) reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
+    }
+  };
+  std::vector<std::thread> readers;
+  for (unsigned w = 1; w < workers_; ++w) readers.emplace_back(read_found);
+  (void)(*detector)->detect(image->get(), [&](const std::vector<LineBox>& more) {
+    {
+      std::lock_guard lock(found.lock);
+      found.boxes.insert(found.boxes.end(), more.begin(), more.end());
+      while (found.readings.size() < found.boxes.size()) found.readings.emplace_back();
+    }
+    found.more.notify_all();
   });
+  {
+    std::lock_guard lock(found.lock);
+    found.all = true;
+  }
+  found.more.notify_all();
+  read_found();
+  for (auto& reader : readers) reader.join();
+  const std::vector<LineBox>& boxes = found.boxes;
+  std::vector<BoxReading> readings(std::make_move_iterator(found.readings.begin()),
+                                   std::make_move_iterator(found.readings.end()));
+  const auto lines = tesseract_stand_in::reading_order(boxes);
   {
     std::lock_guard lending(lending_);
     if (!boxes.empty() && std::all_of(engines_.begin(), engines_.end(), [](auto& e) { return e.unavailable; })) {
@@ -637,7 +680,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   const Script screen = main_script(readings);
   std::vector<std::size_t> doubtful;
   for (std::size_t i = 0; i < readings.size(); ++i) {
-    if (doubtful_latin_on(screen, readings[i])) doubtful.push_back(i);
+    if (needs_screen_script(screen, readings[i])) doubtful.push_back(i);
   }
   in_parallel(doubtful.size(), [&](std::size_t k) {
     BoxReading& box = readings[doubtful[k]];

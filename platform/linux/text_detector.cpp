@@ -11,19 +11,26 @@
 namespace platform::tesseract_stand_in {
 namespace {
 
-// The model takes any side that is a multiple of 32; the image's longest is capped so that a huge
-// capture costs bounded time.
-constexpr int kSideStep = 32;
+// The image's longest side is capped so that a huge capture costs bounded time.
 constexpr int kMaxSide = 2048;
-// A larger image is run in overlapping tiles of at most this side, whatever its aspect. OpenCV's
-// last upsampling layer indexes its buffer with 32-bit integers, which overflow once an input's
-// width² × height reaches 2^33 (both sides 2048: the process dies); and each run's buffers take
-// memory in proportion to its area, about 225 bytes a pixel (480 MiB at 2048x1152, 32 at 384x384),
-// while the time per pixel is the same at any size.
+// The model runs on square tiles of this side, overlapping, whatever the image's size and aspect;
+// a smaller image is padded to one tile. OpenCV's last upsampling layer indexes its buffer with
+// 32-bit integers, which overflow once an input's width² × height reaches 2^33 (both sides 2048:
+// the process dies); each run's buffers take memory in proportion to its area, about 225 bytes a
+// pixel (480 MiB at 2048x1152, 32 at 384x384), while the time per pixel is the same at any size.
+// And with one input size the network's layers can be fused (OpenCV 4.6 fuses each transposed
+// convolution with the addition after it for the first size only: another size then gave a map
+// without lines), which takes a tenth off the time.
 constexpr int kTileSide = 384;
 // Each tile's map is taken only this far from its inner edges, where the model still sees enough
 // around a pixel to mark it as it would in the whole image.
 constexpr int kTileMargin = 64;
+// A side a little longer than a whole number of tiles is scaled down to it, by at most this share:
+// 396 rows would otherwise take a second row of tiles for 12 of them.
+constexpr double kMaxFitShrink = 1.0 / 16;
+// A tile whose every channel stays within this range holds no text (a blank part of a screen, a
+// tenth to a third of a full screen's tiles): its map is left at zero without running the model.
+constexpr int kBlankRange = 4;
 // The model's input normalisation, per channel in B, G, R order, as it was trained.
 constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
 constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
@@ -35,16 +42,19 @@ constexpr int kMinSide = 3;
 // The model marks a shrunk core of each line; it grows back by area × r / perimeter. With 1.6 the
 // tops of letters were cut; 2.0 gives Tesseract the whole glyphs.
 constexpr double kUnclipRatio = 2.0;
-// The first run, at loading, is of a whole tile: the layers' buffers and the thread pool are then
-// set up as a capture needs them.
-constexpr int kWarmUpSide = kTileSide;
 
-int step_side(double side) {
-  return std::max(kSideStep, static_cast<int>(std::lround(side / kSideStep)) * kSideStep);
+// The length to which a side of `length` pixels (at most kMaxSide) is scaled for the model: the
+// longest that its tiles cover without one more, when that is at most kMaxFitShrink shorter.
+int fitted_length(int length) {
+  const int stride = kTileSide - 2 * kTileMargin;
+  const int covered = length <= kTileSide ? length : kTileSide + (length - kTileSide) / stride * stride;
+  return length - covered <= length * kMaxFitShrink ? covered : length;
 }
 
-// The image in B, G, R order, resized to the model's input: sides in multiples of 32.
-cv::Mat resized_bgr(Pix* image) {
+// The image in B, G, R order, scaled down when its longest side is above kMaxSide or a side is a
+// little longer than its tiles cover, then padded on the right and at the bottom with its edge's
+// pixels to at least a tile on each side; `size` is the scaled image's within that.
+cv::Mat model_bgr(Pix* image, cv::Size& size) {
   const int width = pixGetWidth(image), height = pixGetHeight(image);
   cv::Mat bgr(height, width, CV_8UC3);
   const l_uint32* data = pixGetData(image);
@@ -58,10 +68,33 @@ cv::Mat resized_bgr(Pix* image) {
     }
   }
   const double scale = std::min(1.0, static_cast<double>(kMaxSide) / std::max(width, height));
-  const cv::Size size(std::min(kMaxSide, step_side(width * scale)), std::min(kMaxSide, step_side(height * scale)));
-  cv::Mat resized;
-  cv::resize(bgr, resized, size, 0, 0, cv::INTER_LINEAR);
-  return resized;
+  const cv::Size scaled_size(fitted_length(std::max(1, static_cast<int>(std::lround(width * scale)))),
+                             fitted_length(std::max(1, static_cast<int>(std::lround(height * scale)))));
+  if (scaled_size != bgr.size()) {
+    cv::Mat scaled;
+    cv::resize(bgr, scaled, scaled_size, 0, 0, cv::INTER_AREA);
+    bgr = scaled;
+  }
+  size = bgr.size();
+  if (size.width < kTileSide || size.height < kTileSide) {
+    cv::Mat padded;
+    cv::copyMakeBorder(bgr, padded, 0, std::max(0, kTileSide - size.height), 0, std::max(0, kTileSide - size.width),
+                       cv::BORDER_REPLICATE);
+    bgr = padded;
+  }
+  return bgr;
+}
+
+// Whether the part `window` of `bgr` is of one colour, within kBlankRange.
+bool blank(const cv::Mat& bgr, const cv::Rect& window) {
+  std::vector<cv::Mat> channels;
+  cv::split(bgr(window), channels);
+  for (const cv::Mat& channel : channels) {
+    double low = 0, high = 0;
+    cv::minMaxLoc(channel, &low, &high);
+    if (high - low > kBlankRange) return false;
+  }
+  return true;
 }
 
 // The part `window` of `bgr` as the model's input: B, G, R planes of normalised floats.
@@ -85,7 +118,6 @@ struct Span {
   int start, end, taken_from, taken_to;
 };
 std::vector<Span> tiles_along(int length) {
-  if (length <= kTileSide) return {{0, length, 0, length}};
   const int stride = kTileSide - 2 * kTileMargin;
   std::vector<Span> spans;
   for (int start = 0;; start += stride) {
@@ -99,27 +131,37 @@ std::vector<Span> tiles_along(int length) {
   return spans;
 }
 
-// The model's text probability for every pixel of `bgr`, tile by tile; empty when it does not run.
-cv::Mat probability_map(cv::dnn::Net& net, const cv::Mat& bgr) {
-  cv::Mat probability(bgr.size(), CV_32F);
-  for (const Span& rows : tiles_along(bgr.rows)) {
-    for (const Span& columns : tiles_along(bgr.cols)) {
-      const cv::Rect window(columns.start, rows.start, columns.end - columns.start, rows.end - rows.start);
-      cv::Mat output;
-      try {
-        net.setInput(input_blob(bgr, window));
-        output = net.forward();
-      } catch (const cv::Exception&) {
-        return {};
-      }
-      if (output.dims != 4 || output.size[2] != window.height || output.size[3] != window.width) return {};
-      const cv::Mat tile(window.height, window.width, CV_32F, output.ptr<float>(0, 0));
-      const cv::Rect taken(columns.taken_from, rows.taken_from, columns.taken_to - columns.taken_from,
-                           rows.taken_to - rows.taken_from);
-      tile(taken - window.tl()).copyTo(probability(taken));
-    }
+// The boxes of the lines in `probability` (the map of the rows done so far) that are not in `known`
+// and, unless `whole` is set, do not touch its last row, where they may go on; their cores join
+// `known`. `scale` takes the map's coordinates to the image's, of `image_size`.
+std::vector<LineBox> new_lines(const cv::Mat& probability, bool whole, std::vector<cv::Rect>& known,
+                               cv::Point2d scale, cv::Size image_size) {
+  cv::Mat text = probability > kTextProbability;
+  std::vector<std::vector<cv::Point>> outlines;
+  cv::findContours(text, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+  std::vector<LineBox> boxes;
+  cv::Mat mask = cv::Mat::zeros(probability.size(), CV_8U);
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    const cv::Rect core = cv::boundingRect(outlines[i]);
+    if (std::min(core.width, core.height) < kMinSide) continue;
+    if (!whole && core.br().y >= probability.rows) continue;
+    if (std::find(known.begin(), known.end(), core) != known.end()) continue;
+    known.push_back(core);
+    cv::drawContours(mask, outlines, static_cast<int>(i), cv::Scalar(255), cv::FILLED);
+    const double score = cv::mean(probability(core), mask(core))[0];
+    mask(core).setTo(0);
+    if (score < kMinScore) continue;
+    const double grow = static_cast<double>(core.width) * core.height * kUnclipRatio / (2.0 * (core.width + core.height));
+    const double left = (core.x - grow) * scale.x, right = (core.x + core.width + grow) * scale.x;
+    const double top = (core.y - grow) * scale.y, bottom = (core.y + core.height + grow) * scale.y;
+    LineBox box;
+    box.left = std::clamp(static_cast<int>(std::floor(left)), 0, image_size.width);
+    box.top = std::clamp(static_cast<int>(std::floor(top)), 0, image_size.height);
+    box.right = std::clamp(static_cast<int>(std::ceil(right)), 0, image_size.width);
+    box.bottom = std::clamp(static_cast<int>(std::ceil(bottom)), 0, image_size.height);
+    if (box.right - box.left >= kMinSide && box.bottom - box.top >= kMinSide) boxes.push_back(box);
   }
-  return probability;
+  return boxes;
 }
 
 }  // namespace
@@ -144,13 +186,10 @@ shell::Result<std::unique_ptr<TextDetector>> TextDetector::load(const std::strin
   }
   net->net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
   net->net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-  // OpenCV 4.6 fuses each transposed convolution with the addition after it for the first input's
-  // size only: a later input of another size then gives a wrong map (an image without lines).
-  net->net.enableFusion(false);
-  // The first run of a network prepares its layers and takes several times as long as a later one:
-  // it is done here, on a small image, so that loading at the press covers it.
+  // The first run of a network prepares (and fuses) its layers for the one input size and takes
+  // several times as long as a later one: it is done here, so that loading at the press covers it.
   try {
-    const int dims[] = {1, 3, kWarmUpSide, kWarmUpSide};
+    const int dims[] = {1, 3, kTileSide, kTileSide};
     net->net.setInput(cv::Mat(4, dims, CV_32F, cv::Scalar(0)));
     (void)net->net.forward();
   } catch (const cv::Exception& error) {
@@ -160,34 +199,43 @@ shell::Result<std::unique_ptr<TextDetector>> TextDetector::load(const std::strin
   return std::unique_ptr<TextDetector>(new TextDetector(std::move(net)));
 }
 
-std::vector<LineBox> TextDetector::detect(Pix* image) {
-  const cv::Mat probability = probability_map(net_->net, resized_bgr(image));
-  if (probability.empty()) return {};
-  const cv::Size size = probability.size();
-  cv::Mat text = probability > kTextProbability;
-  std::vector<std::vector<cv::Point>> outlines;
-  cv::findContours(text, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-
-  const double sx = static_cast<double>(pixGetWidth(image)) / size.width;
-  const double sy = static_cast<double>(pixGetHeight(image)) / size.height;
+std::vector<LineBox> TextDetector::detect(Pix* image, const Found& found) {
+  cv::Size size;
+  const cv::Mat bgr = model_bgr(image, size);
+  const cv::Size image_size(pixGetWidth(image), pixGetHeight(image));
+  const cv::Point2d scale(static_cast<double>(image_size.width) / size.width,
+                          static_cast<double>(image_size.height) / size.height);
+  // The model's text probability for every pixel, tile by tile, a row of tiles after the other;
+  // below the rows done it is not known yet.
+  cv::Mat probability = cv::Mat::zeros(bgr.size(), CV_32F);
   std::vector<LineBox> boxes;
-  cv::Mat mask = cv::Mat::zeros(size, CV_8U);
-  for (std::size_t i = 0; i < outlines.size(); ++i) {
-    const cv::Rect core = cv::boundingRect(outlines[i]);
-    if (std::min(core.width, core.height) < kMinSide) continue;
-    cv::drawContours(mask, outlines, static_cast<int>(i), cv::Scalar(255), cv::FILLED);
-    const double score = cv::mean(probability(core), mask(core))[0];
-    mask(core).setTo(0);
-    if (score < kMinScore) continue;
-    const double grow = static_cast<double>(core.width) * core.height * kUnclipRatio / (2.0 * (core.width + core.height));
-    const double left = (core.x - grow) * sx, right = (core.x + core.width + grow) * sx;
-    const double top = (core.y - grow) * sy, bottom = (core.y + core.height + grow) * sy;
-    LineBox box;
-    box.left = std::clamp(static_cast<int>(std::floor(left)), 0, pixGetWidth(image));
-    box.top = std::clamp(static_cast<int>(std::floor(top)), 0, pixGetHeight(image));
-    box.right = std::clamp(static_cast<int>(std::ceil(right)), 0, pixGetWidth(image));
-    box.bottom = std::clamp(static_cast<int>(std::ceil(bottom)), 0, pixGetHeight(image));
-    if (box.right - box.left >= kMinSide && box.bottom - box.top >= kMinSide) boxes.push_back(box);
+  std::vector<cv::Rect> known;
+  const std::vector<Span> row_spans = tiles_along(bgr.rows);
+  for (const Span& rows : row_spans) {
+    for (const Span& columns : tiles_along(bgr.cols)) {
+      const cv::Rect window(columns.start, rows.start, kTileSide, kTileSide);
+      if (blank(bgr, window)) continue;
+      cv::Mat output;
+      try {
+        net_->net.setInput(input_blob(bgr, window));
+        output = net_->net.forward();
+      } catch (const cv::Exception&) {
+        return boxes;
+      }
+      if (output.dims != 4 || output.size[2] != kTileSide || output.size[3] != kTileSide) return boxes;
+      const cv::Mat tile(kTileSide, kTileSide, CV_32F, output.ptr<float>(0, 0));
+      const cv::Rect taken(columns.taken_from, rows.taken_from, columns.taken_to - columns.taken_from,
+                           rows.taken_to - rows.taken_from);
+      tile(taken - window.tl()).copyTo(probability(taken));
+    }
+    const bool whole = &rows == &row_spans.back();
+    const int done = std::min(rows.taken_to, size.height);
+    if (done <= 0) continue;
+    std::vector<LineBox> more =
+        new_lines(probability(cv::Rect(0, 0, size.width, done)), whole || done == size.height, known, scale, image_size);
+    if (more.empty()) continue;
+    boxes.insert(boxes.end(), more.begin(), more.end());
+    if (found) found(more);
   }
   return boxes;
 }

@@ -2,6 +2,7 @@
 // Finding the text lines of an image: PP-OCRv4's DB text detector on OpenCV's DNN module. Private to
 // the desktop recogniser.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ class TextDetector {
   static shell::Result<std::unique_ptr<TextDetector>> load(const std::string& model);
   ~TextDetector();
 
-  // The boxes of text found in `image` (32-bit RGB), in image coordinates, in no particular order.
-  std::vector<LineBox> detect(Pix* image);
+  // The boxes of text found in `image` (32-bit RGB), in image coordinates, in the order found. The
+  // image is run from the top down: each time more lines are whole, they are also given to `found`,
+  // so that they can be read while the detector goes on. A model that fails to run ends the search.
+  using Found = std::function<void(const std::vector<LineBox>&)>;
+  std::vector<LineBox> detect(Pix* image, const Found& found = {});
 
  private:
   struct Net;

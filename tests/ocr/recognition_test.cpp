@@ -116,10 +116,48 @@ TEST_F(Recognition, TheRewrittenDetectorLoadsAndFindsEachLine) {
   EXPECT_EQ((*detector)->detect(second->get()).size(), 1u);
 }
 
+// The detector gives out the lines of a tall image in turns from the top down, each line once and
+// whole, however it crosses the rows that the model runs in; together they are what it returns.
+TEST_F(Recognition, TheDetectorGivesOutEachLineOnceFromTheTopDown) {
+  auto detector = platform::tesseract_stand_in::TextDetector::load(
+      platform::default_line_recognizer_options().detector_model);
+  ASSERT_TRUE(detector) << detector.error().message;
+  const int baselines[] = {100, 300, 600, 900, 1300};
+  std::vector<std::string> args{"-size", "700x1400", "xc:white", "-font", kLatinFont, "-pointsize", "60"};
+  for (int y : baselines) args.insert(args.end(), {"-annotate", "+40+" + std::to_string(y), "Line at " + std::to_string(y)});
+  const fs::path file = convert("tall_lines", args);
+  auto image = platform::tesseract_stand_in::read_image(file.string());
+  ASSERT_TRUE(image) << image.error().message;
+  std::vector<std::vector<LineBox>> turns;
+  const std::vector<LineBox> boxes =
+      (*detector)->detect(image->get(), [&](const std::vector<LineBox>& more) { turns.push_back(more); });
+  ASSERT_EQ(boxes.size(), std::size(baselines));
+  EXPECT_GT(turns.size(), 1u);
+  std::vector<LineBox> given;
+  for (const auto& turn : turns) {
+    EXPECT_FALSE(turn.empty());
+    given.insert(given.end(), turn.begin(), turn.end());
+  }
+  ASSERT_EQ(given.size(), boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_TRUE(given[i].left == boxes[i].left && given[i].top == boxes[i].top && given[i].right == boxes[i].right &&
+                given[i].bottom == boxes[i].bottom)
+        << i;
+  }
+  std::set<int> lines_found;
+  for (const LineBox& box : boxes) {
+    for (int y : baselines) {
+      if (box.top < y && box.bottom >= y) lines_found.insert(y);
+    }
+  }
+  EXPECT_EQ(lines_found.size(), std::size(baselines));
+}
+
 // Images of every shape around the detector's bounds: the longest side it takes, both sides at it
 // (where OpenCV's upsampling once overflowed its 32-bit indices and the process died), far past it,
-// strips, one pixel, and lines that cross the tiles a large image is run in. A line drawn at `x`,
-// `y` (its baseline) must come out as one box around it; every box lies inside the image.
+// strips, one pixel, images padded or scaled to whole tiles, and lines that cross the tiles a large
+// image is run in. A line drawn at `x`, `y` (its baseline) must come out as one box around it;
+// every box lies inside the image.
 TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
   auto detector = platform::tesseract_stand_in::TextDetector::load(
       platform::default_line_recognizer_options().detector_model);
@@ -142,6 +180,12 @@ TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
       // Across the seams of three tiles side by side, and of two above each other.
       {1900, 300, "A long line of text that runs across every tile of this wide image", 40, 160, 44},
       {400, 1400, "Seam", 60, 690, 60},
+      // Across the row above which lines are given out while the tiles below are still run.
+      {400, 1400, "Seam", 60, 600, 60},
+      // Smaller than a tile, and a little larger than two (scaled down to them): padded or scaled,
+      // the box is still where the line is.
+      {300, 60, "Padded to a tile", 10, 40, 24},
+      {900, 396, "Reply to everyone", 700, 388, 16},
       // Strips as wide as ImageMagick draws them.
       {16000, 40, nullptr, 0, 0, 0},
       {40, 16000, nullptr, 0, 0, 0},
@@ -398,6 +442,41 @@ TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
     EXPECT_LE(recognizer.engines_held(), platform::LineRecognizer::kEnginesPerScript * recognizer.scripts_held().size())
         << c.name;
   }
+}
+
+// After Chinese captures the Chinese models read first, and they make up Han characters from a
+// Korean screen's short lines just as surely, as the Latin model makes up digits from a date: a
+// Korean screen then reads as it does for a Korean user's first capture.
+TEST_F(Recognition, AKoreanScreenAfterChineseCapturesReadsAsForAKoreanUser) {
+  const fs::path korean = render("korean_after_chinese",
+                                 "메신저\n2024년 5월 14일 화요일\n오후 3:35\n회의 자료 보내 드렸습니다\n"
+                                 "내일 점심 같이 먹을 수 있어요?",
+                                 kCjkFont);
+  auto text_of = [&](platform::LineRecognizer& recognizer) {
+    auto read = recognizer.recognize(korean.string());
+    EXPECT_TRUE(read && *read);
+    std::string text;
+    if (read && *read) {
+      for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
+    }
+    return text;
+  };
+  auto options = platform::default_line_recognizer_options();
+  options.idle_release = std::chrono::hours(1);
+  options.locale = "ko_KR.UTF-8";
+  std::string for_a_korean_user;
+  {
+    platform::LineRecognizer recognizer(options);
+    for_a_korean_user = text_of(recognizer);
+  }
+  EXPECT_NE(for_a_korean_user.find("메신저"), std::string::npos) << for_a_korean_user;
+  EXPECT_NE(for_a_korean_user.find("오후 3:35"), std::string::npos) << for_a_korean_user;
+
+  options.locale = "zh_CN.UTF-8";
+  platform::LineRecognizer recognizer(options);
+  const fs::path chinese = render("before_korean", "明天中午一起吃饭吗\n请把会议资料发给我", kCjkFont);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(recognizer.recognize(chinese.string()));
+  EXPECT_EQ(text_of(recognizer), for_a_korean_user);
 }
 
 // A model that takes for ever to read (here a FIFO that nobody writes yet) does not hold the
