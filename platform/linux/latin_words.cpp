@@ -22,6 +22,11 @@ bool is_lower_word(const std::string& word) {
   return true;
 }
 
+// "2,5" or "10": a lone "l" after it is a litre.
+bool is_number(const std::string& word) {
+  return !word.empty() && word.find_first_not_of("0123456789.,") == std::string::npos;
+}
+
 // "l'm", "T’ll", "|'d": an I and the contraction of "am", "will", "would", "have".
 bool is_contraction_of_i(const std::string& word) {
   if (word.empty() || (word[0] != 'l' && word[0] != '|' && word[0] != 'T')) return false;
@@ -47,7 +52,7 @@ std::string mend_capital_i(const std::string& line, const std::function<bool(con
     if (is_contraction_of_i(core)) {
       word = "I" + core.substr(1) + after;
       mended = true;
-    } else if (core == "|") {
+    } else if (core == "|" || (core == "l" && (i == 0 || !is_number(words[i - 1])))) {
       if (i + 1 < words.size() && is_lower_word(bare(words[i + 1])) && is_word(bare(words[i + 1]))) {
         word = "I" + after;
         mended = true;

@@ -195,6 +195,21 @@ bool needs_screen_script(Script screen, const BoxReading& box) {
   return screen == Script::Korean || (screen == Script::Japanese && is_chinese(box.best.script));
 }
 
+// One character read in a box far lower than the screen's lines is a mark, not text: the end of a
+// quote's bar beside a line (read as "E"), a part of an emoji that the blanking left. A box of one
+// letter is lower than one of words of its size (it grows back by its area over its perimeter), so
+// a lone capital beside words with descenders can be as low as kDoubtfulMarkHeight of the usual
+// height: that low, only a doubtful reading is taken for a mark.
+constexpr double kMarkHeight = 0.5;
+constexpr double kDoubtfulMarkHeight = 0.6;
+bool is_mark(const Reading& reading, int height, int usual_height) {
+  const auto characters = std::count_if(reading.text.begin(), reading.text.end(),
+                                        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  if (characters != 1) return false;
+  return height < kMarkHeight * usual_height ||
+         (height < kDoubtfulMarkHeight * usual_height && reading.confidence < kSureReading);
+}
+
 }  // namespace
 
 LineRecognizerOptions default_line_recognizer_options() {
@@ -694,13 +709,17 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
 
   std::vector<TextObservation> observations;
   std::array<std::size_t, kScriptCount> lines_read{};
+  std::vector<int> heights;
+  for (const LineBox& box : boxes) heights.push_back(box.bottom - box.top);
+  std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+  const int usual_height = heights.empty() ? 0 : heights[heights.size() / 2];
   for (const auto& line : lines) {
     std::string text;
     float sum = 0.0f;
     int parts = 0;
     for (std::size_t i : line) {
       const Reading& reading = readings[i].best;
-      if (!reading.read()) continue;
+      if (!reading.read() || is_mark(reading, boxes[i].bottom - boxes[i].top, usual_height)) continue;
       if (!text.empty()) text += ' ';
       text += reading.text;
       sum += reading.confidence;

@@ -56,7 +56,20 @@ class Desktop:
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.processes = []
         self._start_display()
-        self.tray = self._spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request"])
+        self._start_tray_host()
+
+    def _start_tray_host(self):
+        """trayer, waited for until its window is up. Once on a busy machine it ended at once, unable to
+        open the display that had just told it was ready; one that ended is started again."""
+        argv = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request"]
+        self.tray = self._spawn(argv)
+
+        def up():
+            if self.tray.poll() is not None:
+                self.tray = self._spawn(argv)
+                return False
+            return bool(self.xdotool("search", "--class", "trayer"))
+        wait_for(up, what="the tray host")
 
     def install_tool(self, name, script=None, link=None):
         """Puts a program first on PATH: a script with this text, or a link to an existing program."""

@@ -268,6 +268,18 @@ TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
   }
 }
 
+// A sign far lower than the screen's lines (a quote bar's end, what is left of an emoji) is no
+// text, though the model reads it as a letter; a lone capital beside words stays.
+TEST_F(Recognition, AMarkFarLowerThanTheScreensLinesIsLeftOut) {
+  const fs::path file = convert("mark_beside_a_line",
+                                {"-size", "520x200", "xc:white", "-font", kLatinFont, "-pointsize", "20", "-annotate",
+                                 "+60+60", "Best regards, Tom", "-pointsize", "11", "-annotate", "+30+62", "E",
+                                 "-pointsize", "20", "-annotate", "+60+140", "A", "-annotate", "+300+140", "See you 5"});
+  auto result = apple_vision_ocr(file.string());
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ(result->text, "Best regards, Tom A See you 5");
+}
+
 TEST_F(Recognition, AFullScreenReadsTopBarThenEachColumn) {
   auto result = apple_vision_ocr(render_screen().string());
   ASSERT_TRUE(result) << result.error().message;
@@ -613,7 +625,7 @@ TEST(ReadingOrder, RowsColumnsAndTopBars) {
 }
 
 TEST(LatinWords, TheCapitalIReadAsLOrBarIsMendedOnlyWhereItMakesAWord) {
-  const std::set<std::string> lists{"if", "it's", "in", "can", "really", "take", "le", "lit", "est"};
+  const std::set<std::string> lists{"if", "it's", "in", "can", "really", "take", "le", "lit", "est", "just", "water"};
   auto is_word = [&](const std::string& word) { return lists.count(word) > 0; };
   const struct {
     const char* read;
@@ -625,6 +637,8 @@ TEST(LatinWords, TheCapitalIReadAsLOrBarIsMendedOnlyWhereItMakesAWord) {
       {"Sure, |'d say so", "Sure, I'd say so"},
       {"Perfect. | can take the boxes", "Perfect. I can take the boxes"},
       {"Yes please | really need one", "Yes please I really need one"},
+      {"No worries l just got here", "No worries I just got here"},
+      {"l just got here", "I just got here"},
       {"lf you can, call me", "If you can, call me"},
       {"lt's fine.", "It's fine."},
       {"ln, out", "In, out"},
@@ -634,6 +648,9 @@ TEST(LatinWords, TheCapitalIReadAsLOrBarIsMendedOnlyWhereItMakesAWord) {
       {"le lit", "le lit"},
       {"lol ok", "lol ok"},
       {"a |", "a |"},
+      {"Add 2 l water", "Add 2 l water"},
+      {"Add 0,5 l water", "Add 0,5 l water"},
+      {"the letter l", "the letter l"},
       {"Lf and LT", "Lf and LT"},
       {"", ""},
   };
