@@ -18,9 +18,6 @@ constexpr int kMaxSide = 2048;
 // 32-bit integers, which overflow once an input's width² × height reaches 2^33 (both sides 2048:
 // the process dies); each run's buffers take memory in proportion to its area, about 225 bytes a
 // pixel (480 MiB at 2048x1152, 32 at 384x384), while the time per pixel is the same at any size.
-// And with one input size the network's layers can be fused (OpenCV 4.6 fuses each transposed
-// convolution with the addition after it for the first size only: another size then gave a map
-// without lines), which takes a tenth off the time.
 constexpr int kTileSide = 384;
 // Each tile's map is taken only this far from its inner edges, where the model still sees enough
 // around a pixel to mark it as it would in the whole image.
@@ -186,8 +183,11 @@ shell::Result<std::unique_ptr<TextDetector>> TextDetector::load(const std::strin
   }
   net->net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
   net->net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-  // The first run of a network prepares (and fuses) its layers for the one input size and takes
-  // several times as long as a later one: it is done here, so that loading at the press covers it.
+  // Fusing the layers would take 3–12 % off the time, but the fused copies of the weights keep 7–10
+  // MiB more while a capture is read, and memory is the scarcer of the two here.
+  net->net.enableFusion(false);
+  // The first run of a network prepares its layers for the one input size and takes several times
+  // as long as a later one: it is done here, so that loading at the press covers it.
   try {
     const int dims[] = {1, 3, kTileSide, kTileSide};
     net->net.setInput(cv::Mat(4, dims, CV_32F, cv::Scalar(0)));
