@@ -7,7 +7,6 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -172,12 +171,15 @@ void choose_chinese_variant(std::vector<BoxReading>& readings) {
   }
 }
 
+// How many characters other than spaces `text` holds.
+std::size_t characters_in(const std::string& text) {
+  return std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && (c & 0xC0) != 0x80; });
+}
+
 // The script in which most of the screen's characters were read.
 Script main_script(const std::vector<BoxReading>& readings) {
   std::array<std::size_t, kScriptCount> characters{};
-  for (const BoxReading& box : readings) {
-    for (char c : box.best.text) characters[index_of(box.best.script)] += (c != ' ' && (c & 0xC0) != 0x80);
-  }
+  for (const BoxReading& box : readings) characters[index_of(box.best.script)] += characters_in(box.best.text);
   return static_cast<Script>(std::max_element(characters.begin(), characters.end()) - characters.begin());
 }
 
@@ -203,11 +205,47 @@ bool needs_screen_script(Script screen, const BoxReading& box) {
 constexpr double kMarkHeight = 0.5;
 constexpr double kDoubtfulMarkHeight = 0.6;
 bool is_mark(const Reading& reading, int height, int usual_height) {
-  const auto characters = std::count_if(reading.text.begin(), reading.text.end(),
-                                        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-  if (characters != 1) return false;
+  if (characters_in(reading.text) != 1) return false;
   return height < kMarkHeight * usual_height ||
          (height < kDoubtfulMarkHeight * usual_height && reading.confidence < kSureReading);
+}
+
+// Runs `task` for items 0, 1, … on `workers` threads at once, this one among them, as `find` makes
+// them known: `find` is given `known(count)` to call each time the items known reach `count` in
+// all, and returns once no more will come.
+void in_parallel(unsigned workers, const std::function<void(const std::function<void(std::size_t)>&)>& find,
+                 const std::function<void(std::size_t)>& task) {
+  std::mutex lock;
+  std::condition_variable more;
+  std::size_t known = 0, next = 0;
+  bool all = false;
+  auto work = [&] {
+    run_single_threaded();
+    for (;;) {
+      std::unique_lock hold(lock);
+      more.wait(hold, [&] { return next < known || all; });
+      if (next == known) return;
+      const std::size_t item = next++;
+      hold.unlock();
+      task(item);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+  find([&](std::size_t count) {
+    {
+      std::lock_guard hold(lock);
+      known = count;
+    }
+    more.notify_all();
+  });
+  {
+    std::lock_guard hold(lock);
+    all = true;
+  }
+  more.notify_all();
+  work();
+  for (auto& thread : threads) thread.join();
 }
 
 }  // namespace
@@ -627,61 +665,36 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
     give_back(script, std::move(engine));
     return reading;
   };
-  // Runs `task` for boxes 0…count-1 on the reading threads at once.
-  auto in_parallel = [&](std::size_t count, const std::function<void(std::size_t)>& task) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      run_single_threaded();
-      for (std::size_t i = next++; i < count; i = next++) task(i);
-    };
-    std::vector<std::thread> threads;
-    const std::size_t helpers = std::min<std::size_t>(workers_, std::max<std::size_t>(count, 1)) - 1;
-    for (std::size_t w = 0; w < helpers; ++w) threads.emplace_back(work);
-    work();
-    for (auto& thread : threads) thread.join();
-  };
   // The lines are read as the detector finds them, from the top down, while it goes on below.
-  struct Found {
-    std::mutex lock;
-    std::condition_variable more;
-    std::vector<LineBox> boxes;
-    std::deque<BoxReading> readings;  // one for each box; a reading thread's stays where it is
-    std::size_t next = 0;
-    bool all = false;
-  } found;
-  auto read_found = [&] {
-    run_single_threaded();
-    for (;;) {
-      std::unique_lock lock(found.lock);
-      found.more.wait(lock, [&] { return found.next < found.boxes.size() || found.all; });
-      if (found.next == found.boxes.size()) return;
-      const LineBox box = found.boxes[found.next];
-      BoxReading& reading = found.readings[found.next++];
-      lock.unlock();
-      PixPtr line = tesseract_stand_in::prepare_line(image->get(), box);
-      if (line) reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
-    }
-  };
-  std::vector<std::thread> readers;
-  for (unsigned w = 1; w < workers_; ++w) readers.emplace_back(read_found);
-  (void)(*detector)->detect(image->get(), [&](const std::vector<LineBox>& more) {
-    {
-      std::lock_guard lock(found.lock);
-      found.boxes.insert(found.boxes.end(), more.begin(), more.end());
-      while (found.readings.size() < found.boxes.size()) found.readings.emplace_back();
-    }
-    found.more.notify_all();
-  });
-  {
-    std::lock_guard lock(found.lock);
-    found.all = true;
-  }
-  found.more.notify_all();
-  read_found();
-  for (auto& reader : readers) reader.join();
-  const std::vector<LineBox>& boxes = found.boxes;
-  std::vector<BoxReading> readings(std::make_move_iterator(found.readings.begin()),
-                                   std::make_move_iterator(found.readings.end()));
+  std::mutex found_lock;
+  std::vector<LineBox> boxes;
+  std::deque<BoxReading> found;  // one for each box; a reading thread's stays where it is
+  in_parallel(
+      workers_,
+      [&](const auto& known) {
+        (void)(*detector)->detect(image->get(), [&](const std::vector<LineBox>& more) {
+          std::size_t count;
+          {
+            std::lock_guard lock(found_lock);
+            boxes.insert(boxes.end(), more.begin(), more.end());
+            while (found.size() < boxes.size()) found.emplace_back();
+            count = boxes.size();
+          }
+          known(count);
+        });
+      },
+      [&](std::size_t i) {
+        LineBox box;
+        BoxReading* reading;
+        {
+          std::lock_guard lock(found_lock);
+          box = boxes[i];
+          reading = &found[i];
+        }
+        PixPtr line = tesseract_stand_in::prepare_line(image->get(), box);
+        if (line) *reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
+      });
+  std::vector<BoxReading> readings(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   const auto lines = tesseract_stand_in::reading_order(boxes);
   {
     std::lock_guard lending(lending_);
@@ -697,7 +710,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (needs_screen_script(screen, readings[i])) doubtful.push_back(i);
   }
-  in_parallel(doubtful.size(), [&](std::size_t k) {
+  in_parallel(workers_, [&](const auto& known) { known(doubtful.size()); }, [&](std::size_t k) {
     BoxReading& box = readings[doubtful[k]];
     Reading& own = box.by_script[index_of(screen)];
     if (!own.read()) {

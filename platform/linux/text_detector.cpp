@@ -22,6 +22,8 @@ constexpr int kTileSide = 384;
 // Each tile's map is taken only this far from its inner edges, where the model still sees enough
 // around a pixel to mark it as it would in the whole image.
 constexpr int kTileMargin = 64;
+// Where one tile starts after the other: their maps meet in the middle of each overlap.
+constexpr int kTileStride = kTileSide - 2 * kTileMargin;
 // A side a little longer than a whole number of tiles is scaled down to it, by at most this share:
 // 396 rows would otherwise take a second row of tiles for 12 of them.
 constexpr double kMaxFitShrink = 1.0 / 16;
@@ -43,8 +45,7 @@ constexpr double kUnclipRatio = 2.0;
 // The length to which a side of `length` pixels (at most kMaxSide) is scaled for the model: the
 // longest that its tiles cover without one more, when that is at most kMaxFitShrink shorter.
 int fitted_length(int length) {
-  const int stride = kTileSide - 2 * kTileMargin;
-  const int covered = length <= kTileSide ? length : kTileSide + (length - kTileSide) / stride * stride;
+  const int covered = length <= kTileSide ? length : kTileSide + (length - kTileSide) / kTileStride * kTileStride;
   return length - covered <= length * kMaxFitShrink ? covered : length;
 }
 
@@ -115,9 +116,8 @@ struct Span {
   int start, end, taken_from, taken_to;
 };
 std::vector<Span> tiles_along(int length) {
-  const int stride = kTileSide - 2 * kTileMargin;
   std::vector<Span> spans;
-  for (int start = 0;; start += stride) {
+  for (int start = 0;; start += kTileStride) {
     start = std::min(start, length - kTileSide);
     spans.push_back({start, start + kTileSide, 0, length});
     if (start + kTileSide >= length) break;
@@ -210,8 +210,7 @@ std::vector<LineBox> TextDetector::detect(Pix* image, const Found& found) {
   cv::Mat probability = cv::Mat::zeros(bgr.size(), CV_32F);
   std::vector<LineBox> boxes;
   std::vector<cv::Rect> known;
-  const std::vector<Span> row_spans = tiles_along(bgr.rows);
-  for (const Span& rows : row_spans) {
+  for (const Span& rows : tiles_along(bgr.rows)) {
     for (const Span& columns : tiles_along(bgr.cols)) {
       const cv::Rect window(columns.start, rows.start, kTileSide, kTileSide);
       if (blank(bgr, window)) continue;
@@ -228,11 +227,10 @@ std::vector<LineBox> TextDetector::detect(Pix* image, const Found& found) {
                            rows.taken_to - rows.taken_from);
       tile(taken - window.tl()).copyTo(probability(taken));
     }
-    const bool whole = &rows == &row_spans.back();
+    // The last row of tiles takes the map to the image's bottom (or past it, into the padding).
     const int done = std::min(rows.taken_to, size.height);
-    if (done <= 0) continue;
     std::vector<LineBox> more =
-        new_lines(probability(cv::Rect(0, 0, size.width, done)), whole || done == size.height, known, scale, image_size);
+        new_lines(probability(cv::Rect(0, 0, size.width, done)), done == size.height, known, scale, image_size);
     if (more.empty()) continue;
     boxes.insert(boxes.end(), more.begin(), more.end());
     if (found) found(more);
