@@ -3,7 +3,8 @@ the recogniser's text as it reads it ("raw") and as the service receives it, aft
 normalisation ("sent", bench/ocr/normalize.mjs), then the tesseract tool's and the warm engine's.
 
 Latin-script cases: word accuracy, 1 - WER. CJK cases: character accuracy, 1 - CER with white space
-removed. Both after Unicode normalisation (NFKC), case folding and removing punctuation and emoji (a
+removed; Korean, written with spaces, also gets the word accuracy of the sent text ("words"), which
+shows spaces lost or put inside words. Both after Unicode normalisation (NFKC), case folding and removing punctuation and emoji (a
 reading may leave an emoji out or keep it; any other sign in its place counts as wrong).
 
 Usage: python3 bench/ocr/score.py CASES_DIR RESULTS.jsonl [--show]
@@ -69,23 +70,24 @@ def show(name, truth, read, kind):
 def main():
     folder, results = sys.argv[1], sys.argv[2]
     shows = []
-    kinds = {}
+    kinds, languages = {}, {}
     with open(f"{folder}/cases.tsv") as f:
         for line in f:
-            name, _, kind = line.split()
-            kinds[name] = kind
+            name, language, kind = line.split()
+            kinds[name], languages[name] = kind, language
     with open(results) as f:
         readings = [json.loads(line) for line in f]
     for r, sent in zip(readings, as_sent([r["ours"] for r in readings])):
         r["sent"] = sent
     print(f"{'case':<16}{'kind':>6}{'raw':>7}{'sent':>7}{'cli':>7}{'api':>7}{'ms':>8}{'cli ms':>8}{'ratio':>7}"
-          f"{'api ms':>8}{'ratio':>7}")
+          f"{'api ms':>8}{'ratio':>7}{'words':>7}")
     ratios, api_ratios, worst, times = [], [], {}, {"ours": [], "cli": [], "api": []}
     for r in readings:
         with open(f"{folder}/{r['name']}.txt") as t:
             truth = t.read()
         kind = kinds[r["name"]]
         acc = [accuracy(truth, r[k], kind) for k in ("ours", "sent", "cli", "api")]
+        words = f"{accuracy(truth, r['sent'], 'words'):>7.3f}" if languages[r["name"]] == "kor" else ""
         ratio = r["ours_ms"] / r["cli_ms"]
         api_ratio = r["ours_ms"] / r["api_ms"] if r["api_ms"] else float("nan")
         ratios.append(ratio)
@@ -97,7 +99,7 @@ def main():
         if acc[1] < TARGET[kind]:
             shows.append((r["name"], truth, r["sent"], kind))
         print(f"{r['name']:<16}{kind[:5]:>6}{acc[0]:>7.3f}{acc[1]:>7.3f}{acc[2]:>7.3f}{acc[3]:>7.3f}{r['ours_ms']:>8.0f}"
-              f"{r['cli_ms']:>8.0f}{ratio:>7.2f}{r['api_ms']:>8.0f}{api_ratio:>7.2f}")
+              f"{r['cli_ms']:>8.0f}{ratio:>7.2f}{r['api_ms']:>8.0f}{api_ratio:>7.2f}{words}")
     print("median ms: ours {:.0f} cli {:.0f} api {:.0f}".format(*(statistics.median(times[k]) for k in times)))
     print(f"median time ratio: cli {statistics.median(ratios):.2f} api {statistics.median(api_ratios):.2f}")
     for (kind, which), value in sorted(worst.items()):

@@ -295,6 +295,13 @@ std::unique_ptr<tesseract::TessBaseAPI> load_engine(const LineRecognizerOptions&
   // Tesseract's progress notes would otherwise reach standard error; light-on-dark lines are
   // inverted beforehand, so its own second, inverted reading would only cost time.
   std::vector<std::string> names{"debug_file", "tessedit_do_invert"}, values{"/dev/null", "0"};
+  // Tesseract treats Hangul like the scripts written without spaces: a syllable outside the word
+  // list becomes a word of its own, and its words are written with a space between each two
+  // ("회 의 실 입니다"). Korean is written with spaces: only those that the model reads are kept.
+  if (script == Script::Korean) {
+    names.push_back("preserve_interword_spaces");
+    values.push_back("1");
+  }
   if (loaded->Init(options.tessdata.c_str(), options.models[index_of(script)].c_str(), tesseract::OEM_LSTM_ONLY, nullptr,
                    0, &names, &values, false) != 0) {
     return nullptr;

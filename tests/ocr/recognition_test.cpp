@@ -256,6 +256,9 @@ TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
       {"latin_line_beside_japanese", "Inbox\n明日の会議は三時からです", kCjkFont, "black", "white",
        "Inbox 明日の会議は三時からです"},
       {"korean", "내일 점심 같이 먹어요", kCjkFont, "black", "white", "내일 점심 같이 먹어요"},
+      // Words outside the model's word list keep their syllables together, as the line spaces them.
+      {"korean_words", "장소는 삼층 회의실입니다. 수정된 예산안을 보내 주세요.", kCjkFont, "black", "white",
+       "장소는 삼층 회의실입니다. 수정된 예산안을 보내 주세요."},
       {"simplified_chinese", "明天中午一起吃饭吗", kCjkFont, "black", "white", "明天中午一起吃饭吗"},
       {"traditional_chinese", "明天中午一起吃飯嗎", kCjkFont, "black", "white", "明天中午一起吃飯嗎"},
   };
