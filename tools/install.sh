@@ -4,9 +4,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-# The recogniser reads with Tesseract's script models (Latin with German, French and Spanish for the
-# words it doubts) and OpenCV's DNN module; the language models eng, jpn, kor, chi_sim, chi_tra
-# serve the recognition benchmark's references; python3-onnx rewrites the text detector at build
+# The recogniser reads with Tesseract's script models (Latin with French and Spanish for the words it
+# doubts, and the words of English, German, French and Spanish) and OpenCV's DNN module; the language
+# models eng, jpn, kor, chi_sim, chi_tra serve the recognition benchmark's references; python3-onnx rewrites the text detector at build
 # time, python3-pil renders the benchmark's screenshots.
 apt_packages=(
   build-essential cmake pkg-config git ca-certificates

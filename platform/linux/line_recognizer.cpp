@@ -255,10 +255,12 @@ LineRecognizerOptions default_line_recognizer_options() {
   options.detector_model = QUILLORY_DETECTOR_MODEL;
   // Debian's script models (tesseract-ocr-script-*), chosen by the recognition benchmark. English
   // alone drops the accents of the other languages; the Latin script model reads them, with the
-  // word lists of the interface's Latin-script languages (latin_ui, made at build time) and their
-  // own models for the words it doubts (alone it reads "¡" as "į").
+  // word lists of the interface's Latin-script languages (latin_ui, made at build time), and the
+  // Spanish and French models for the words it doubts (alone it reads "¡Sí" as ";Sí" and
+  // "l'après-midi" as "Fapres-midi"). The German model read every German case as the script model
+  // does, umlauts, ß and „quotes“ alike, and took 14 MiB more, a tenth of a capture's memory.
   options.tessdata = QUILLORY_TESSDATA;
-  options.models = {"latin_ui+spa+fra+deu", "Japanese", "Hangul", "HanS", "HanT"};
+  options.models = {"latin_ui+spa+fra", "Japanese", "Hangul", "HanS", "HanT"};
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
     if (value != nullptr && *value != '\0') {
