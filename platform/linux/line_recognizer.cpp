@@ -89,6 +89,9 @@ struct Reading {
 struct BoxReading {
   Reading best;
   std::array<Reading, kScriptCount> by_script;
+  // Read by the Japanese model as kanji alone, not surely: whether the Chinese models read it too
+  // waits until the screen is known (read_line).
+  bool kanji_alone = false;
 };
 
 bool is_chinese(Script script) { return script == Script::SimplifiedChinese || script == Script::TraditionalChinese; }
@@ -181,6 +184,18 @@ Script main_script(const std::vector<BoxReading>& readings) {
   std::array<std::size_t, kScriptCount> characters{};
   for (const BoxReading& box : readings) characters[index_of(box.best.script)] += characters_in(box.best.text);
   return static_cast<Script>(std::max_element(characters.begin(), characters.end()) - characters.begin());
+}
+
+// Whether the screen is written in Japanese: of its lines read in CJK characters, at least half
+// hold kana, which Chinese has none of.
+bool shows_kana(const std::vector<BoxReading>& readings) {
+  int cjk = 0, kana = 0;
+  for (const BoxReading& box : readings) {
+    const Census census(box.best.text);
+    cjk += census.cjk() > 0 ? 1 : 0;
+    kana += census.kana > 0 ? 1 : 0;
+  }
+  return cjk > 0 && 2 * kana >= cjk;
 }
 
 // Whether a line needs to be read in the screen's script too, which then wins unless it is much
@@ -342,7 +357,11 @@ Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
 
 // The line read first in the script expected, then in the scripts that its characters suggest
 // while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
-BoxReading read_line(const std::vector<Script>& expected, const std::function<Reading(Script)>& read_in) {
+// With `wait_on_kanji`, a line that the Japanese model reads fairly surely as kanji alone (a name, a
+// heading) is left there, marked: on a Japanese screen it is Japanese, and only on another screen
+// do the Chinese models, each 40 MiB, need to read it (read again without).
+BoxReading read_line(const std::vector<Script>& expected, const std::function<Reading(Script)>& read_in,
+                     bool wait_on_kanji) {
   BoxReading box;
   std::array<bool, kScriptCount> tried{};
   auto untried = [&](Script s) { return !tried[index_of(s)]; };
@@ -368,6 +387,11 @@ BoxReading read_line(const std::vector<Script>& expected, const std::function<Re
       if (next) continue;
     }
     if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
+    if (wait_on_kanji && reading.script == Script::Japanese && best.script == Script::Japanese &&
+        census.han > 0 && census.kana == 0 && census.hangul == 0 && best.confidence >= kDoubtfulReading) {
+      box.kanji_alone = true;
+      break;
+    }
     if (census.hangul > 0 && untried(Script::Korean)) {
       next = Script::Korean;
     } else if (census.kana > 0 && untried(Script::Japanese)) {
@@ -701,9 +725,26 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
           reading = &found[i];
         }
         PixPtr line = tesseract_stand_in::prepare_line(image->get(), box);
-        if (line) *reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); });
+        if (line) *reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); }, true);
       });
   std::vector<BoxReading> readings(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  // Off a Japanese screen, the lines of kanji alone go on to the Chinese models, and on from there.
+  std::vector<std::size_t> kanji_alone;
+  if (!shows_kana(readings)) {
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+      if (readings[i].kanji_alone) kanji_alone.push_back(i);
+    }
+  }
+  in_parallel(workers_, [&](const auto& known) { known(kanji_alone.size()); }, [&](std::size_t k) {
+    BoxReading& box = readings[kanji_alone[k]];
+    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[kanji_alone[k]]);
+    if (!line) return;
+    const BoxReading had = box;
+    box = read_line(expected, [&](Script script) {
+      const Reading& before = had.by_script[index_of(script)];
+      return before.read() ? before : read_in(line.get(), script);
+    }, false);
+  });
   const auto lines = tesseract_stand_in::reading_order(boxes);
   {
     std::lock_guard lending(lending_);

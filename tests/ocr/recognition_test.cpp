@@ -30,6 +30,7 @@ using quillory_app::apple_vision_ocr;
 
 constexpr const char* kLatinFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 constexpr const char* kCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kCjkBoldFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
 class Recognition : public ::testing::Test {
  protected:
@@ -492,6 +493,39 @@ TEST_F(Recognition, AKoreanScreenAfterChineseCapturesReadsAsForAKoreanUser) {
   const fs::path chinese = render("before_korean", "明天中午一起吃饭吗\n请把会议资料发给我", kCjkFont);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(recognizer.recognize(chinese.string()));
   EXPECT_EQ(text_of(recognizer), for_a_korean_user);
+}
+
+// On a Japanese screen, a line of kanji alone (a name) that the Japanese model reads less than
+// surely is Japanese: the Chinese models, 40 MiB each, are not loaded for it. On a screen without
+// kana, such lines still go to them: the same user's Chinese screen reads as Chinese.
+TEST_F(Recognition, AJapaneseScreensLineOfKanjiAloneLoadsNoChineseModel) {
+  auto options = platform::default_line_recognizer_options();
+  options.idle_release = std::chrono::hours(1);
+  options.locale = "ja_JP.UTF-8";
+  platform::LineRecognizer recognizer(options);
+  auto text_of = [&](const fs::path& image) {
+    auto read = recognizer.recognize(image.string());
+    EXPECT_TRUE(read && *read) << image;
+    std::string text;
+    if (read && *read) {
+      for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
+    }
+    return text;
+  };
+  // A chat's header with the name in bold, and two messages.
+  const fs::path japanese = convert("kanji_name_on_a_japanese_screen",
+                                    {"-size", "560x150", "xc:white", "-fill", "#f5f5f5", "-draw", "rectangle 0,0 560,44",
+                                     "-font", kCjkBoldFont, "-fill", "black", "-pointsize", "16", "-annotate", "+20+29",
+                                     "佐藤 花子", "-font", kCjkFont, "-pointsize", "20", "-annotate", "+20+85",
+                                     "明日のランチはまだ大丈夫ですか", "-annotate", "+20+130",
+                                     "はい、駅の近くのカフェで会いましょう。"});
+  EXPECT_EQ(text_of(japanese), "佐藤花子 明日のランチはまだ大丈夫ですか はい、駅の近くのカフェで会いましょう。");
+  const auto held = recognizer.scripts_held();
+  EXPECT_EQ(std::count(held.begin(), held.end(), platform::Script::SimplifiedChinese), 0);
+  EXPECT_EQ(std::count(held.begin(), held.end(), platform::Script::TraditionalChinese), 0);
+
+  const fs::path chinese = render("chinese_for_a_japanese_user", "明天中午一起吃饭吗\n请把会议资料发给我", kCjkFont);
+  EXPECT_EQ(text_of(chinese), "明天中午一起吃饭吗 请把会议资料发给我");
 }
 
 // A model that takes for ever to read (here a FIFO that nobody writes yet) does not hold the
