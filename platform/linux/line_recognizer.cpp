@@ -359,7 +359,7 @@ Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
 // while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
 // With `wait_on_kanji`, a line that the Japanese model reads fairly surely as kanji alone (a name, a
 // heading) is left there, marked: on a Japanese screen it is Japanese, and only on another screen
-// do the Chinese models, each 40 MiB, need to read it (read again without).
+// do the Chinese models, about 50 MiB each, need to read it (read again without).
 BoxReading read_line(const std::vector<Script>& expected, const std::function<Reading(Script)>& read_in,
                      bool wait_on_kanji) {
   BoxReading box;

@@ -496,7 +496,7 @@ TEST_F(Recognition, AKoreanScreenAfterChineseCapturesReadsAsForAKoreanUser) {
 }
 
 // On a Japanese screen, a line of kanji alone (a name) that the Japanese model reads less than
-// surely is Japanese: the Chinese models, 40 MiB each, are not loaded for it. On a screen without
+// surely is Japanese: the Chinese models, about 50 MiB each, are not loaded for it. On a screen without
 // kana, such lines still go to them: the same user's Chinese screen reads as Chinese.
 TEST_F(Recognition, AJapaneseScreensLineOfKanjiAloneLoadsNoChineseModel) {
   auto options = platform::default_line_recognizer_options();
