@@ -21,12 +21,14 @@ def report_socket(pid):
     """The socket on which web process `pid` tells the program its process id, first thing, and
     which it closes then: its third argument names it. WebKit aborts the whole program when a web
     process dies before that, and nothing a program can do prevents it, so the attack starts its
-    clock there. Gives the socket's place and what it links to, or None once it is gone."""
+    clock there. Gives the socket's place and what it links to, or None once it is gone: closed, or
+    its number already taken by a file that the process opened after reporting."""
     try:
         with open(f"/proc/{pid}/cmdline", "rb") as f:
             number = f.read().split(b"\0")[3].decode()
         path = f"/proc/{pid}/fd/{number}"
-        return path, os.readlink(path)
+        link = os.readlink(path)
+        return (path, link) if link.startswith("socket:") else None
     except (OSError, IndexError):
         return None
 
