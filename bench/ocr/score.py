@@ -4,8 +4,9 @@ normalisation ("sent", bench/ocr/normalize.mjs), then the tesseract tool's and t
 
 Latin-script cases: word accuracy, 1 - WER. CJK cases: character accuracy, 1 - CER with white space
 removed; Korean, written with spaces, also gets the word accuracy of the sent text ("words"), which
-shows spaces lost or put inside words. Both after Unicode normalisation (NFKC), case folding and removing punctuation and emoji (a
-reading may leave an emoji out or keep it; any other sign in its place counts as wrong).
+shows spaces lost or put inside words. Both after Unicode normalisation (NFKC), case folding and
+removing punctuation and emoji (a reading may leave an emoji out or keep it; any other sign in its
+place counts as wrong).
 
 Usage: python3 bench/ocr/score.py CASES_DIR RESULTS.jsonl [--show]
   --show: the truth and the sent text of every case below its target (0.97 words, 0.95 characters)

@@ -263,6 +263,14 @@ void in_parallel(unsigned workers, const std::function<void(const std::function<
   for (auto& thread : threads) thread.join();
 }
 
+// Runs `task` for items 0 … count-1 on at most `workers` threads, this one among them; none are
+// started for no items.
+void in_parallel(unsigned workers, std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (count == 0) return;
+  in_parallel(static_cast<unsigned>(std::min<std::size_t>(workers, count)),
+              [&](const std::function<void(std::size_t)>& known) { known(count); }, task);
+}
+
 }  // namespace
 
 LineRecognizerOptions default_line_recognizer_options() {
@@ -735,7 +743,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
       if (readings[i].kanji_alone) kanji_alone.push_back(i);
     }
   }
-  in_parallel(workers_, [&](const auto& known) { known(kanji_alone.size()); }, [&](std::size_t k) {
+  in_parallel(workers_, kanji_alone.size(), [&](std::size_t k) {
     BoxReading& box = readings[kanji_alone[k]];
     PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[kanji_alone[k]]);
     if (!line) return;
@@ -760,7 +768,7 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
   for (std::size_t i = 0; i < readings.size(); ++i) {
     if (needs_screen_script(screen, readings[i])) doubtful.push_back(i);
   }
-  in_parallel(workers_, [&](const auto& known) { known(doubtful.size()); }, [&](std::size_t k) {
+  in_parallel(workers_, doubtful.size(), [&](std::size_t k) {
     BoxReading& box = readings[doubtful[k]];
     Reading& own = box.by_script[index_of(screen)];
     if (!own.read()) {
