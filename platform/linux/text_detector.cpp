@@ -16,9 +16,10 @@ constexpr int kMaxSide = 2048;
 // The model runs on square tiles of this side, overlapping, whatever the image's size and aspect;
 // a smaller image is padded to one tile. OpenCV's last upsampling layer indexes its buffer with
 // 32-bit integers, which overflow once an input's width² × height reaches 2^33 (both sides 2048:
-// the process dies); each run's buffers take memory in proportion to its area, about 225 bytes a
-// pixel (480 MiB at 2048x1152, 32 at 384x384), while the time per pixel is the same at any size.
-constexpr int kTileSide = 384;
+// the process dies); each run's buffers take memory in proportion to its area, about 180 bytes a
+// pixel (400 MiB at 2048x1152, 25 at 384x384), while the time per pixel is the same at any size.
+// The build gives the model its input at this size (platform/CMakeLists.txt).
+constexpr int kTileSide = QUILLORY_DETECTOR_TILE_SIDE;
 // Each tile's map is taken only this far from its inner edges, where the model still sees enough
 // around a pixel to mark it as it would in the whole image.
 constexpr int kTileMargin = 64;
@@ -183,8 +184,9 @@ shell::Result<std::unique_ptr<TextDetector>> TextDetector::load(const std::strin
   }
   net->net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
   net->net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-  // Fusing the layers would take 3–12 % off the time, but the fused copies of the weights keep 7–10
-  // MiB more while a capture is read, and memory is the scarcer of the two here.
+  // The build has folded the model's scale and shift steps into its convolutions; fusing what is
+  // left would take about 7 % more off the time, but the fused copies of the weights keep 3 MiB more
+  // while a capture is read, and memory is the scarcer of the two here.
   net->net.enableFusion(false);
   // The first run of a network prepares its layers for the one input size and takes several times
   // as long as a later one: it is done here, so that loading at the press covers it.

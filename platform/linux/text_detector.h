@@ -14,8 +14,8 @@ namespace platform::tesseract_stand_in {
 
 class TextDetector {
  public:
-  // The detector of the ONNX model at `model` (the package's model rewritten at build time, whose
-  // Clip nodes carry their bounds as attributes). The error names the file.
+  // The detector of the ONNX model at `model` (the package's model as the build rewrites it for
+  // OpenCV, rewrite_detector.py). The error names the file.
   static shell::Result<std::unique_ptr<TextDetector>> load(const std::string& model);
   ~TextDetector();
 

@@ -231,6 +231,39 @@ TEST_F(Recognition, TheDetectorFindsTheLinesOfImagesOfAnySize) {
   }
 }
 
+// The build folds the model's scale and shift steps into its convolutions and joins its hard
+// swishes: the lines it finds must be those that the model as published finds, to rounding.
+TEST_F(Recognition, TheRewrittenDetectorFindsWhatThePublishedModelFinds) {
+  auto rewritten = platform::tesseract_stand_in::TextDetector::load(
+      platform::default_line_recognizer_options().detector_model);
+  auto published = platform::tesseract_stand_in::TextDetector::load(DETECTOR_REFERENCE_MODEL);
+  ASSERT_TRUE(rewritten) << rewritten.error().message;
+  ASSERT_TRUE(published) << published.error().message;
+  const fs::path images[] = {
+      render_screen(),
+      render("light_on_dark_cjk", "会議は木曜日に変更されました\n회의실에서 봬요", kCjkFont, "#e8e8e8", "#2b2d31"),
+      // Wider and taller than a tile: several tiles side by side and above each other.
+      convert("two_rows_of_tiles", {"-size", "1300x700", "xc:#f4f4f4", "-font", kLatinFont, "-pointsize", "14",
+                                    "-fill", "#333333", "-annotate", "+30+60", "A small grey line near the top",
+                                    "-annotate", "+700+370", "Another one across the seam of two tiles",
+                                    "-pointsize", "40", "-annotate", "+200+650", "Large text below"}),
+  };
+  for (const fs::path& file : images) {
+    auto image = platform::tesseract_stand_in::read_image(file.string());
+    ASSERT_TRUE(image) << image.error().message;
+    const std::vector<LineBox> expected = (*published)->detect(image->get());
+    const std::vector<LineBox> found = (*rewritten)->detect(image->get());
+    EXPECT_FALSE(expected.empty()) << file;
+    ASSERT_EQ(found.size(), expected.size()) << file;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_NEAR(found[i].left, expected[i].left, 1) << file << " " << i;
+      EXPECT_NEAR(found[i].top, expected[i].top, 1) << file << " " << i;
+      EXPECT_NEAR(found[i].right, expected[i].right, 1) << file << " " << i;
+      EXPECT_NEAR(found[i].bottom, expected[i].bottom, 1) << file << " " << i;
+    }
+  }
+}
+
 TEST_F(Recognition, ReadsEachLineAndJoinsThemWithOneSpace) {
   const struct {
     const char* name;
