@@ -89,9 +89,8 @@ struct Reading {
 struct BoxReading {
   Reading best;
   std::array<Reading, kScriptCount> by_script;
-  // Read by the Japanese model as kanji alone, not surely: whether the Chinese models read it too
-  // waits until the screen is known (read_line).
-  bool kanji_alone = false;
+  // Whether its reading in other scripts waits until the screen is known (read_line).
+  bool waits = false;
 };
 
 bool is_chinese(Script script) { return script == Script::SimplifiedChinese || script == Script::TraditionalChinese; }
@@ -198,6 +197,16 @@ bool shows_kana(const std::vector<BoxReading>& readings) {
   return cjk > 0 && 2 * kana >= cjk;
 }
 
+// Whether `script` is the one the screen is written in, as its lines read so far tell: Japanese
+// where they show kana; else the script of most of its characters, the two Chinese ones as one
+// (each model reads the other's characters), and Japanese read without kana as Chinese.
+std::function<bool(Script)> of_screen(const std::vector<BoxReading>& readings) {
+  if (shows_kana(readings)) return [](Script script) { return script == Script::Japanese; };
+  const Script main = main_script(readings);
+  if (is_chinese(main) || main == Script::Japanese) return is_chinese;
+  return [main](Script script) { return script == main; };
+}
+
 // Whether a line needs to be read in the screen's script too, which then wins unless it is much
 // less sure. On a screen written in a CJK script, a short line of it that its model reads
 // doubtfully (small text, an unusual font) can come out of the Latin model as a few letters and
@@ -223,6 +232,22 @@ bool is_mark(const Reading& reading, int height, int usual_height) {
   if (characters_in(reading.text) != 1) return false;
   return height < kMarkHeight * usual_height ||
          (height < kDoubtfulMarkHeight * usual_height && reading.confidence < kSureReading);
+}
+
+// Whether a line that waited for the screen (read_line) goes on to the scripts that have not read
+// it. Not when it was read as one character: a mark, a part of an icon or an emoji far more often
+// than a word, and on a screen in another script its model reads the line anyway when it needs to
+// (needs_screen_script). Nor when the screen is in a CJK script whose model read the line in its
+// characters, doubtful as it is: a screen's lines are in its script or Latin, and the models of the
+// other CJK scripts would only make up characters of their own from it. (A Latin model's reading
+// of other scripts' glyphs can hold words of its lists, and a screen read first in Latin can look
+// Latin before those lines have gone on.)
+bool goes_on(const BoxReading& box, const std::function<bool(Script)>& of_screen) {
+  if (characters_in(box.best.text) == 1) return false;
+  return std::none_of(std::begin(kScripts), std::end(kScripts), [&](Script script) {
+    const Reading& reading = box.by_script[index_of(script)];
+    return script != Script::Latin && of_screen(script) && reading.read() && fits_script(reading);
+  });
 }
 
 // Runs `task` for items 0, 1, … on `workers` threads at once, this one among them, as `find` makes
@@ -364,12 +389,13 @@ Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
 }
 
 // The line read first in the script expected, then in the scripts that its characters suggest
-// while it is doubtful, then, while it is still doubtful, in the other scripts; the surest reading.
-// With `wait_on_kanji`, a line that the Japanese model reads fairly surely as kanji alone (a name, a
-// heading) is left there, marked: on a Japanese screen it is Japanese, and only on another screen
-// do the Chinese models, about 50 MiB each, need to read it (read again without).
+// while it is doubtful, then, while it is still doubtful, in Latin and the other scripts; the
+// surest reading. With `wait`, two kinds of line stop before models that they seldom need, each
+// about 50 MiB, and are marked as waiting for the screen (goes_on; read again without): a line that
+// the Japanese model reads fairly surely as kanji alone (a name, a heading), before the Chinese
+// models; and a line still doubtful once its script and Latin have read it, before the others.
 BoxReading read_line(const std::vector<Script>& expected, const std::function<Reading(Script)>& read_in,
-                     bool wait_on_kanji) {
+                     bool wait) {
   BoxReading box;
   std::array<bool, kScriptCount> tried{};
   auto untried = [&](Script s) { return !tried[index_of(s)]; };
@@ -395,9 +421,9 @@ BoxReading read_line(const std::vector<Script>& expected, const std::function<Re
       if (next) continue;
     }
     if (best.read() && best.confidence >= kSureReading && fits_script(best)) break;
-    if (wait_on_kanji && reading.script == Script::Japanese && best.script == Script::Japanese &&
-        census.han > 0 && census.kana == 0 && census.hangul == 0 && best.confidence >= kDoubtfulReading) {
-      box.kanji_alone = true;
+    if (wait && reading.script == Script::Japanese && best.script == Script::Japanese && census.han > 0 &&
+        census.kana == 0 && census.hangul == 0 && best.confidence >= kDoubtfulReading) {
+      box.waits = true;
       break;
     }
     if (census.hangul > 0 && untried(Script::Korean)) {
@@ -412,6 +438,10 @@ BoxReading read_line(const std::vector<Script>& expected, const std::function<Re
     if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best))) {
       next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
                             Script::TraditionalChinese});
+      if (wait && next && *next != Script::Latin) {
+        box.waits = true;
+        break;
+      }
     }
   }
   box.best = std::move(best);
@@ -736,16 +766,15 @@ shell::Result<TextObservations> LineRecognizer::recognize(const std::string& pat
         if (line) *reading = read_line(expected, [&](Script script) { return read_in(line.get(), script); }, true);
       });
   std::vector<BoxReading> readings(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  // Off a Japanese screen, the lines of kanji alone go on to the Chinese models, and on from there.
-  std::vector<std::size_t> kanji_alone;
-  if (!shows_kana(readings)) {
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (readings[i].kanji_alone) kanji_alone.push_back(i);
-    }
+  // The lines that waited for the screen go on where it needs them, their readings so far reused.
+  std::vector<std::size_t> going_on;
+  const auto screen_writes = of_screen(readings);
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (readings[i].waits && goes_on(readings[i], screen_writes)) going_on.push_back(i);
   }
-  in_parallel(workers_, kanji_alone.size(), [&](std::size_t k) {
-    BoxReading& box = readings[kanji_alone[k]];
-    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[kanji_alone[k]]);
+  in_parallel(workers_, going_on.size(), [&](std::size_t k) {
+    BoxReading& box = readings[going_on[k]];
+    PixPtr line = tesseract_stand_in::prepare_line(image->get(), boxes[going_on[k]]);
     if (!line) return;
     const BoxReading had = box;
     box = read_line(expected, [&](Script script) {

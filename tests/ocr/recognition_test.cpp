@@ -561,6 +561,48 @@ TEST_F(Recognition, AJapaneseScreensLineOfKanjiAloneLoadsNoChineseModel) {
   EXPECT_EQ(text_of(chinese), "明天中午一起吃饭吗 请把会议资料发给我");
 }
 
+// Lines still doubtful once their script's model and the Latin one have read them wait until the
+// screen is known: a part of an emoji read as one letter, a Korean list's line that the Korean
+// model reads doubtfully. No model of a script that the screen does not show is loaded for them
+// (each about 50 MiB; the Chinese ones read the emoji's part as "国"), and the other lines read
+// as they did.
+TEST_F(Recognition, DoubtfulLinesLoadNoModelOfAScriptTheScreenDoesNotShow) {
+  using platform::Script;
+  const struct {
+    const char* fixture;
+    const char* locale;
+    std::vector<Script> held;
+    std::vector<std::string> lines;  // among those read
+  } cases[] = {
+      {"emoji_chat.png", "en_US.UTF-8", {Script::Latin},
+       {"Happy birthday hope you have a wonderful day", "Thank you so much that made my morning"}},
+      {"korean_mail_list.png", "ko_KR.UTF-8", {Script::Latin, Script::Korean},
+       {"메일 검색", "내일 점심 약속", "회의 일정 변경", "예약이 확인되었습니다"}},
+  };
+  for (const auto& c : cases) {
+    auto options = platform::default_line_recognizer_options();
+    options.idle_release = std::chrono::hours(1);
+    options.locale = c.locale;
+    platform::LineRecognizer recognizer(options);
+    auto read = recognizer.recognize(std::string(OCR_FIXTURES) + "/" + c.fixture);
+    ASSERT_TRUE(read && *read) << c.fixture;
+    std::vector<std::string> lines;
+    for (const auto& observation : **read) lines.push_back(observation.candidates.front().string);
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.fixture << ": " << line;
+    }
+    EXPECT_EQ(recognizer.scripts_held(), c.held) << c.fixture;
+    if (c.held == std::vector<Script>{Script::Latin}) {
+      // No CJK character (U+3000 to U+DFFF: UTF-8 leads 0xE3 to 0xED).
+      for (const std::string& line : lines) {
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char b) {
+          return static_cast<unsigned char>(b) >= 0xE3 && static_cast<unsigned char>(b) <= 0xED;
+        })) << c.fixture << ": " << line;
+      }
+    }
+  }
+}
+
 // A model that takes for ever to read (here a FIFO that nobody writes yet) does not hold the
 // program's end: shutting down says that a load is still running instead of waiting for it.
 TEST_F(Recognition, ShutDownDoesNotWaitForAModelBeingRead) {
