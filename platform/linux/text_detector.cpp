@@ -129,25 +129,35 @@ std::vector<Span> tiles_along(int length) {
   return spans;
 }
 
-// The boxes of the lines in `probability` (the map of the rows done so far) that are not in `known`
-// and, unless `whole` is set, do not touch its last row, where they may go on; their cores join
-// `known`. `scale` takes the map's coordinates to the image's, of `image_size`.
-std::vector<LineBox> new_lines(const cv::Mat& probability, bool whole, std::vector<cv::Rect>& known,
-                               cv::Point2d scale, cv::Size image_size) {
-  cv::Mat text = probability > kTextProbability;
+// The sides of a part of the map beyond which the map is not known yet, or not looked at.
+struct OpenSides {
+  bool top = false, right = false, bottom = false;
+};
+
+// The boxes of the lines in `part` of the probability map that are not in `known` and do not touch
+// its `open` sides, where they may go on; their cores join `known`. `scale` takes the map's
+// coordinates to the image's, of `image_size`.
+std::vector<LineBox> new_lines(const cv::Mat& probability, const cv::Rect& part, OpenSides open,
+                               std::vector<cv::Rect>& known, cv::Point2d scale, cv::Size image_size) {
+  const cv::Mat map = probability(part);
+  cv::Mat text = map > kTextProbability;
   std::vector<std::vector<cv::Point>> outlines;
   cv::findContours(text, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
   std::vector<LineBox> boxes;
-  cv::Mat mask = cv::Mat::zeros(probability.size(), CV_8U);
+  cv::Mat mask = cv::Mat::zeros(map.size(), CV_8U);
   for (std::size_t i = 0; i < outlines.size(); ++i) {
-    const cv::Rect core = cv::boundingRect(outlines[i]);
-    if (std::min(core.width, core.height) < kMinSide) continue;
-    if (!whole && core.br().y >= probability.rows) continue;
+    const cv::Rect within = cv::boundingRect(outlines[i]);
+    if (std::min(within.width, within.height) < kMinSide) continue;
+    if ((open.top && within.y == 0) || (open.right && within.br().x >= map.cols) ||
+        (open.bottom && within.br().y >= map.rows)) {
+      continue;
+    }
+    const cv::Rect core = within + part.tl();
     if (std::find(known.begin(), known.end(), core) != known.end()) continue;
     known.push_back(core);
     cv::drawContours(mask, outlines, static_cast<int>(i), cv::Scalar(255), cv::FILLED);
-    const double score = cv::mean(probability(core), mask(core))[0];
-    mask(core).setTo(0);
+    const double score = cv::mean(map(within), mask(within))[0];
+    mask(within).setTo(0);
     if (score < kMinScore) continue;
     const double grow = static_cast<double>(core.width) * core.height * kUnclipRatio / (2.0 * (core.width + core.height));
     const double left = (core.x - grow) * scale.x, right = (core.x + core.width + grow) * scale.x;
@@ -212,10 +222,29 @@ std::vector<LineBox> TextDetector::detect(Pix* image, const Found& found) {
   cv::Mat probability = cv::Mat::zeros(bgr.size(), CV_32F);
   std::vector<LineBox> boxes;
   std::vector<cv::Rect> known;
+  auto give = [&](const std::vector<LineBox>& more) {
+    if (more.empty()) return;
+    boxes.insert(boxes.end(), more.begin(), more.end());
+    if (found) found(more);
+  };
+  const std::vector<Span> all_columns = tiles_along(bgr.cols);
   for (const Span& rows : tiles_along(bgr.rows)) {
-    for (const Span& columns : tiles_along(bgr.cols)) {
+    // The last row of tiles takes the map to the image's bottom (or past it, into the padding).
+    const int done = std::min(rows.taken_to, size.height);
+    for (const Span& columns : all_columns) {
       const cv::Rect window(columns.start, rows.start, kTileSide, kTileSide);
-      if (blank(bgr, window)) continue;
+      // The lines of this row of tiles that end left of the columns done so far are whole already:
+      // they can be read while the rest of the row is run.
+      const int right = std::min(columns.taken_to, size.width);
+      auto lines_done_so_far = [&] {
+        if (!found || right == size.width || done <= rows.taken_from) return;
+        const cv::Rect part(0, rows.taken_from, right, done - rows.taken_from);
+        give(new_lines(probability, part, {rows.taken_from > 0, true, done < size.height}, known, scale, image_size));
+      };
+      if (blank(bgr, window)) {
+        lines_done_so_far();
+        continue;
+      }
       cv::Mat output;
       try {
         net_->net.setInput(input_blob(bgr, window));
@@ -228,14 +257,10 @@ std::vector<LineBox> TextDetector::detect(Pix* image, const Found& found) {
       const cv::Rect taken(columns.taken_from, rows.taken_from, columns.taken_to - columns.taken_from,
                            rows.taken_to - rows.taken_from);
       tile(taken - window.tl()).copyTo(probability(taken));
+      lines_done_so_far();
     }
-    // The last row of tiles takes the map to the image's bottom (or past it, into the padding).
-    const int done = std::min(rows.taken_to, size.height);
-    std::vector<LineBox> more =
-        new_lines(probability(cv::Rect(0, 0, size.width, done)), done == size.height, known, scale, image_size);
-    if (more.empty()) continue;
-    boxes.insert(boxes.end(), more.begin(), more.end());
-    if (found) found(more);
+    give(new_lines(probability, cv::Rect(0, 0, size.width, done), {false, false, done < size.height}, known, scale,
+                   image_size));
   }
   return boxes;
 }

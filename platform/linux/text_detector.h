@@ -20,8 +20,9 @@ class TextDetector {
   ~TextDetector();
 
   // The boxes of text found in `image` (32-bit RGB), in image coordinates, in the order found. The
-  // image is run from the top down: each time more lines are whole, they are also given to `found`,
-  // so that they can be read while the detector goes on. A model that fails to run ends the search.
+  // image is run from the top down, each row of tiles from the left: each time more lines are whole,
+  // they are also given to `found`, so that they can be read while the detector goes on. A model
+  // that fails to run ends the search.
   using Found = std::function<void(const std::vector<LineBox>&)>;
   std::vector<LineBox> detect(Pix* image, const Found& found = {});
 

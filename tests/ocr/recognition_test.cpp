@@ -152,6 +152,24 @@ TEST_F(Recognition, TheDetectorGivesOutEachLineOnceFromTheTopDown) {
     }
   }
   EXPECT_EQ(lines_found.size(), std::size(baselines));
+
+  // Within a row of tiles too: a short line at the left is given out before the rest of the row
+  // is run, a line across all its tiles once it is, each once.
+  const fs::path wide = convert("one_row_of_tiles",
+                                {"-size", "1400x300", "xc:white", "-font", kLatinFont, "-pointsize", "24", "-annotate",
+                                 "+30+60", "Short", "-annotate", "+30+200",
+                                 "A long line that runs across every tile of this wide image, from one side to the other"});
+  auto row = platform::tesseract_stand_in::read_image(wide.string());
+  ASSERT_TRUE(row) << row.error().message;
+  turns.clear();
+  (void)(*detector)->detect(row->get(), [&](const std::vector<LineBox>& more) { turns.push_back(more); });
+  ASSERT_EQ(turns.size(), 2u);
+  ASSERT_EQ(turns[0].size(), 1u);
+  ASSERT_EQ(turns[1].size(), 1u);
+  EXPECT_LT(turns[0][0].bottom, 100);
+  EXPECT_LT(turns[0][0].right, 200);
+  EXPECT_GT(turns[1][0].top, 150);
+  EXPECT_GT(turns[1][0].right, 900);
 }
 
 // Images of every shape around the detector's bounds: the longest side it takes, both sides at it
