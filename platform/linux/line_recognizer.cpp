@@ -197,12 +197,24 @@ bool shows_kana(const std::vector<BoxReading>& readings) {
   return cjk > 0 && 2 * kana >= cjk;
 }
 
-// Whether `script` is the one the screen is written in, as its lines read so far tell: Japanese
-// where they show kana; else the script of most of its characters, the two Chinese ones as one
-// (each model reads the other's characters), and Japanese read without kana as Chinese.
+// Whether `script` is the one the screen is written in, as the lines read surely so far tell: only
+// when they hold at least half of its characters, as a model that read first may have made up
+// characters of its own from another script's glyphs, doubtfully. Japanese where they show kana;
+// else the script of most of their characters, the two Chinese ones as one (each model reads the
+// other's characters), and Japanese read without kana as Chinese.
 std::function<bool(Script)> of_screen(const std::vector<BoxReading>& readings) {
-  if (shows_kana(readings)) return [](Script script) { return script == Script::Japanese; };
-  const Script main = main_script(readings);
+  std::vector<BoxReading> sure;
+  std::size_t characters = 0, surely = 0;
+  for (const BoxReading& box : readings) {
+    characters += characters_in(box.best.text);
+    if (box.best.confidence >= kSureReading && fits_script(box.best)) {
+      sure.push_back(box);
+      surely += characters_in(box.best.text);
+    }
+  }
+  if (surely == 0 || 2 * surely < characters) return [](Script) { return false; };
+  if (shows_kana(sure)) return [](Script script) { return script == Script::Japanese; };
+  const Script main = main_script(sure);
   if (is_chinese(main) || main == Script::Japanese) return is_chinese;
   return [main](Script script) { return script == main; };
 }
@@ -390,10 +402,11 @@ Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
 
 // The line read first in the script expected, then in the scripts that its characters suggest
 // while it is doubtful, then, while it is still doubtful, in Latin and the other scripts; the
-// surest reading. With `wait`, two kinds of line stop before models that they seldom need, each
+// surest reading. With `wait`, three kinds of line stop before models that they seldom need, each
 // about 50 MiB, and are marked as waiting for the screen (goes_on; read again without): a line that
 // the Japanese model reads fairly surely as kanji alone (a name, a heading), before the Chinese
-// models; and a line still doubtful once its script and Latin have read it, before the others.
+// models; one that the Chinese models read doubtfully in Han characters, before the Japanese one;
+// and one still doubtful once its script and Latin have read it, before the others.
 BoxReading read_line(const std::vector<Script>& expected, const std::function<Reading(Script)>& read_in,
                      bool wait) {
   BoxReading box;
@@ -432,6 +445,10 @@ BoxReading read_line(const std::vector<Script>& expected, const std::function<Re
       next = Script::Japanese;
     } else if (census.han > 0) {
       next = first_untried({Script::SimplifiedChinese, Script::TraditionalChinese, Script::Japanese});
+      if (wait && next == Script::Japanese && is_chinese(best.script) && fits_script(best)) {
+        box.waits = true;
+        break;
+      }
     } else if (census.latin > census.cjk() && untried(Script::Latin)) {
       next = Script::Latin;
     }

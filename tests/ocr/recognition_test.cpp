@@ -579,11 +579,11 @@ TEST_F(Recognition, AJapaneseScreensLineOfKanjiAloneLoadsNoChineseModel) {
   EXPECT_EQ(text_of(chinese), "明天中午一起吃饭吗 请把会议资料发给我");
 }
 
-// Lines still doubtful once their script's model and the Latin one have read them wait until the
-// screen is known: a part of an emoji read as one letter, a Korean list's line that the Korean
-// model reads doubtfully. No model of a script that the screen does not show is loaded for them
-// (each about 50 MiB; the Chinese ones read the emoji's part as "国"), and the other lines read
-// as they did.
+// Doubtful lines wait until the screen is known before the models of other scripts read them: a
+// part of an emoji read as one letter, a Korean list's line that the Korean model reads doubtfully,
+// a Traditional Chinese toolbar that the Chinese models read doubtfully (before the Japanese one).
+// No model of a script that the screen does not show is loaded for them (each about 50 MiB; the
+// Chinese ones read the emoji's part as "国"), and the other lines read as they did.
 TEST_F(Recognition, DoubtfulLinesLoadNoModelOfAScriptTheScreenDoesNotShow) {
   using platform::Script;
   const struct {
@@ -596,6 +596,8 @@ TEST_F(Recognition, DoubtfulLinesLoadNoModelOfAScriptTheScreenDoesNotShow) {
        {"Happy birthday hope you have a wonderful day", "Thank you so much that made my morning"}},
       {"korean_mail_list.png", "ko_KR.UTF-8", {Script::Latin, Script::Korean},
        {"메일 검색", "내일 점심 약속", "회의 일정 변경", "예약이 확인되었습니다"}},
+      {"chinese_mail_header.png", "zh_TW.UTF-8", {Script::SimplifiedChinese, Script::TraditionalChinese},
+       {"下週會議時間變更通知", "寄件者 : 林志強 2024 年 5 月 14 日 09:12"}},
   };
   for (const auto& c : cases) {
     auto options = platform::default_line_recognizer_options();
