@@ -246,6 +246,14 @@ bool is_mark(const Reading& reading, int height, int usual_height) {
          (height < kDoubtfulMarkHeight * usual_height && reading.confidence < kSureReading);
 }
 
+// Whether a model of a CJK script that `among` holds read the line in that script's characters.
+bool read_by_own_cjk_model(const BoxReading& box, const std::function<bool(Script)>& among) {
+  return std::any_of(std::begin(kScripts), std::end(kScripts), [&](Script script) {
+    const Reading& reading = box.by_script[index_of(script)];
+    return script != Script::Latin && among(script) && reading.read() && fits_script(reading);
+  });
+}
+
 // Whether a line that waited for the screen (read_line) goes on to the scripts that have not read
 // it. Not when it was read as one character: a mark, a part of an icon or an emoji far more often
 // than a word, and on a screen in another script its model reads the line anyway when it needs to
@@ -255,11 +263,7 @@ bool is_mark(const Reading& reading, int height, int usual_height) {
 // of other scripts' glyphs can hold words of its lists, and a screen read first in Latin can look
 // Latin before those lines have gone on.)
 bool goes_on(const BoxReading& box, const std::function<bool(Script)>& of_screen) {
-  if (characters_in(box.best.text) == 1) return false;
-  return std::none_of(std::begin(kScripts), std::end(kScripts), [&](Script script) {
-    const Reading& reading = box.by_script[index_of(script)];
-    return script != Script::Latin && of_screen(script) && reading.read() && fits_script(reading);
-  });
+  return characters_in(box.best.text) != 1 && !read_by_own_cjk_model(box, of_screen);
 }
 
 // Runs `task` for items 0, 1, … on `workers` threads at once, this one among them, as `find` makes
@@ -455,7 +459,10 @@ BoxReading read_line(const std::vector<Script>& expected, const std::function<Re
     if (!next && (!best.read() || best.confidence < kDoubtfulReading || !fits_script(best))) {
       next = first_untried({Script::Latin, Script::Japanese, Script::Korean, Script::SimplifiedChinese,
                             Script::TraditionalChinese});
-      if (wait && next && *next != Script::Latin) {
+      // Only a line that may not go on (goes_on) waits: the others go on now, beside the lines
+      // still being read in other scripts.
+      if (wait && next && *next != Script::Latin &&
+          (characters_in(best.text) == 1 || read_by_own_cjk_model(box, [](Script) { return true; }))) {
         box.waits = true;
         break;
       }
