@@ -1,10 +1,14 @@
 #include "platform/linux/latin_words.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
 namespace platform::tesseract_stand_in {
 namespace {
+
+// How much wider than the word's other blanks (their median) a blank must be to be a word space.
+constexpr double kWiderThanLetterBlanks = 1.6;
 
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
@@ -38,12 +42,71 @@ bool is_contraction_of_i(const std::string& word) {
   return false;
 }
 
-}  // namespace
-
-std::string mend_capital_i(const std::string& line, const std::function<bool(const std::string&)>& is_word) {
+std::vector<std::string> words_of(const std::string& line) {
   std::vector<std::string> words;
   std::istringstream in(line);
   for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The lists hold a word at the start of a sentence in small letters: "Reply" is "reply".
+bool is_word_in_any_case(const std::string& word, const std::function<bool(const std::string&)>& is_word) {
+  if (word.empty()) return false;
+  if (is_word(word)) return true;
+  if (word[0] < 'A' || word[0] > 'Z') return false;
+  std::string lower = word;
+  lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+  return is_word(lower);
+}
+
+// Where `word` parts into two words: the number of its letters before the space, or 0.
+std::size_t word_space_in(const ReadWord& word, const std::function<bool(const std::string&)>& is_word) {
+  const std::vector<int>& blanks = word.blanks;
+  // The letters' own blanks, two at least, tell how wide the word's letters stand apart.
+  if (blanks.size() < 3 || blanks.size() + 1 != word.letters.size()) return 0;
+  const auto widest = std::max_element(blanks.begin(), blanks.end());
+  std::vector<int> others(blanks.begin(), widest);
+  others.insert(others.end(), widest + 1, blanks.end());
+  std::nth_element(others.begin(), others.begin() + others.size() / 2, others.end());
+  const int usual = std::max(1, others[others.size() / 2]);
+  if (*widest < kWiderThanLetterBlanks * usual) return 0;
+
+  const std::size_t before = static_cast<std::size_t>(widest - blanks.begin()) + 1;
+  std::string left, right;
+  for (std::size_t i = 0; i < word.letters.size(); ++i) (i < before ? left : right) += word.letters[i];
+  if (is_word_in_any_case(bare(left + right), is_word)) return 0;
+  return is_word_in_any_case(bare(left), is_word) && is_word_in_any_case(bare(right), is_word) ? before : 0;
+}
+
+}  // namespace
+
+std::string part_joined_words(const std::string& line, const std::vector<ReadWord>& words,
+                              const std::function<bool(const std::string&)>& is_word) {
+  std::vector<std::string> read = words_of(line);
+  if (read.size() != words.size()) return line;
+  bool parted = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string letters;
+    for (const std::string& letter : words[i].letters) letters += letter;
+    if (letters != read[i]) return line;
+    if (const std::size_t before = word_space_in(words[i], is_word)) {
+      std::size_t at = 0;
+      for (std::size_t k = 0; k < before; ++k) at += words[i].letters[k].size();
+      read[i].insert(at, " ");
+      parted = true;
+    }
+  }
+  return parted ? joined(read) : line;
+}
+
+std::string mend_capital_i(const std::string& line, const std::function<bool(const std::string&)>& is_word) {
+  std::vector<std::string> words = words_of(line);
   bool mended = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string& word = words[i];
@@ -63,10 +126,7 @@ std::string mend_capital_i(const std::string& line, const std::function<bool(con
       mended = true;
     }
   }
-  if (!mended) return line;
-  std::string out;
-  for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
-  return out;
+  return mended ? joined(words) : line;
 }
 
 }  // namespace platform::tesseract_stand_in

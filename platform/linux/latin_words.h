@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::tesseract_stand_in {
 
@@ -13,5 +14,18 @@ namespace platform::tesseract_stand_in {
 // word of the lists in small letters. Anything else, "l'école" and a pipe between commands among
 // it, stays as it was read.
 std::string mend_capital_i(const std::string& line, const std::function<bool(const std::string&)>& is_word);
+
+// A word of a line as the model read it: its letters and the blank columns between each two.
+struct ReadWord {
+  std::vector<std::string> letters;
+  std::vector<int> blanks;  // blanks[i] lies between letters[i] and letters[i + 1]
+};
+
+// The line with the word spaces put back that the model read as none, as it does with narrow
+// spaces in small text ("atthe", "Replyall"): a word that is no word of the lists is parted at its
+// widest blank when that is clearly wider than the word's other blanks and both parts are words of
+// the lists. `words` are the line's words in order; a line that they do not spell stays as read.
+std::string part_joined_words(const std::string& line, const std::vector<ReadWord>& words,
+                              const std::function<bool(const std::string&)>& is_word);
 
 }  // namespace platform::tesseract_stand_in

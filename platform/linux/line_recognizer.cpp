@@ -383,6 +383,49 @@ std::unique_ptr<tesseract::TessBaseAPI> load_engine(const LineRecognizerOptions&
   return loaded;
 }
 
+// The line's words as the engine read them, each letter with the blank after it: the widest run of
+// columns without ink, within the word's height, between that letter's middle and the next one's.
+std::vector<tesseract_stand_in::ReadWord> words_read(tesseract::TessBaseAPI& api, Pix* line) {
+  std::vector<tesseract_stand_in::ReadWord> words;
+  std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
+  if (!word || pixGetDepth(line) != 8) return words;
+  constexpr l_uint32 kInk = 128;  // the prepared line is dark text on white
+  const l_int32 width = pixGetWidth(line), height = pixGetHeight(line);
+  do {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) continue;
+    top = std::max(0, top), bottom = std::min(height, bottom);
+    auto blank_column = [&](l_int32 x) {
+      for (l_int32 y = top; y < bottom; ++y) {
+        l_uint32 value = 255;
+        pixGetPixel(line, x, y, &value);
+        if (value < kInk) return false;
+      }
+      return true;
+    };
+    tesseract_stand_in::ReadWord read;
+    std::optional<int> middle;
+    tesseract::ResultIterator letter(*word);
+    do {
+      std::unique_ptr<char[]> text(letter.GetUTF8Text(tesseract::RIL_SYMBOL));
+      int l = 0, t = 0, r = 0, b = 0;
+      letter.BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
+      if (middle) {
+        int widest = 0, run = 0;
+        for (l_int32 x = std::max(0, *middle); x < std::min(width, (l + r) / 2); ++x) {
+          run = blank_column(x) ? run + 1 : 0;
+          widest = std::max(widest, run);
+        }
+        read.blanks.push_back(widest);
+      }
+      read.letters.emplace_back(text ? text.get() : "");
+      middle = (l + r) / 2;
+    } while (!letter.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && letter.Next(tesseract::RIL_SYMBOL));
+    words.push_back(std::move(read));
+  } while (word->Next(tesseract::RIL_WORD));
+  return words;
+}
+
 Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
   Reading reading;
   reading.script = script;
@@ -394,8 +437,9 @@ Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
     // Latin text, whichever model read it, against that model's word lists: the engine is lent to
     // this reading alone, so no other engine may be asked.
     if (Census(reading.text).cjk() == 0) {
-      reading.text = tesseract_stand_in::mend_capital_i(
-          reading.text, [&](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; });
+      auto is_word = [&](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
+      reading.text = tesseract_stand_in::part_joined_words(reading.text, words_read(api, line), is_word);
+      reading.text = tesseract_stand_in::mend_capital_i(reading.text, is_word);
     }
     if (reading.read()) reading.confidence = static_cast<float>(api.MeanTextConf()) / 100.0f;
     count_known_words(api, reading);

@@ -623,6 +623,26 @@ TEST_F(Recognition, DoubtfulLinesLoadNoModelOfAScriptTheScreenDoesNotShow) {
   }
 }
 
+// Narrow word spaces of small screen text, cut from screenshots: 12 px mail text, a toolbar's
+// "Reply all" and the words after an emoji. The model reads them as none ("Replyall", "atthe").
+TEST_F(Recognition, NarrowWordSpacesAreKept) {
+  const struct {
+    const char* fixture;
+    const char* text;
+  } cases[] = {
+      {"narrow_spaces_toolbar.png", "Reply Reply all Forward Archive"},
+      {"narrow_spaces_quote.png",
+       "Hello Olivia, could you check whether the conference centre still has a room for thirty people on the 18th and "
+       "19th of April? We would need a projector, a whiteboard and enough tables for group work. Lunch can be outside."},
+      {"narrow_spaces_emoji.png", "at the usual place after work?"},
+  };
+  for (const auto& c : cases) {
+    auto result = apple_vision_ocr(std::string(OCR_FIXTURES) + "/" + c.fixture);
+    ASSERT_TRUE(result) << c.fixture << ": " << result.error().message;
+    EXPECT_NE(result->text.find(c.text), std::string::npos) << c.fixture << ": " << result->text;
+  }
+}
+
 // A model that takes for ever to read (here a FIFO that nobody writes yet) does not hold the
 // program's end: shutting down says that a load is still running instead of waiting for it.
 TEST_F(Recognition, ShutDownDoesNotWaitForAModelBeingRead) {
@@ -788,6 +808,41 @@ TEST(LatinWords, TheCapitalIReadAsLOrBarIsMendedOnlyWhereItMakesAWord) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::tesseract_stand_in::mend_capital_i(c.read, is_word), c.mended) << c.read;
+  }
+}
+
+TEST(LatinWords, AWordReadWithoutItsSpaceIsPartedAtItsClearlyWidestBlank) {
+  const std::set<std::string> lists{"at", "the", "reply", "all", "need", "a", "north", "field", "in", "to", "into"};
+  auto is_word = [&](const std::string& word) { return lists.count(word) > 0; };
+  using platform::tesseract_stand_in::ReadWord;
+  auto word = [](const char* text, std::vector<int> blanks) {
+    ReadWord read;
+    for (const char* c = text; *c != '\0'; ++c) read.letters.emplace_back(1, *c);
+    read.blanks = std::move(blanks);
+    return read;
+  };
+  const struct {
+    const char* read;
+    std::vector<ReadWord> words;
+    const char* parted;
+  } cases[] = {
+      {"atthe usual", {word("atthe", {5, 9, 3, 5}), word("usual", {3, 4, 3, 7})}, "at the usual"},
+      {"Replyall", {word("Replyall", {3, 2, 3, 2, 7, 3, 3})}, "Reply all"},
+      {"needa.", {word("needa.", {3, 3, 5, 9, 1})}, "need a."},
+      // Blanks no wider than the letters' own, a word of the lists, parts that are no words.
+      {"atthe", {word("atthe", {5, 6, 3, 5})}, "atthe"},
+      {"into", {word("into", {2, 9, 3})}, "into"},
+      {"Northfield", {word("Northfield", {2, 3, 2, 3, 2, 3, 2, 3, 2})}, "Northfield"},
+      {"Northfield", {word("Northfield", {2, 3, 2, 3, 9, 3, 2, 3, 2})}, "North field"},
+      {"atthe", {word("atthe", {9, 3, 3, 5})}, "atthe"},
+      // Too few blanks to tell a wide one, and words that do not spell the line.
+      {"ata", {word("ata", {1, 9})}, "ata"},
+      {"atthe usual", {word("atthe", {5, 9, 3, 5})}, "atthe usual"},
+      {"atthe", {word("athe", {5, 9, 3})}, "atthe"},
+      {"", {}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::tesseract_stand_in::part_joined_words(c.read, c.words, is_word), c.parted) << c.read;
   }
 }
 

@@ -23,6 +23,12 @@ for language in eng deu fra spa; do
   dawg2wordlist "$work/$language.lstm-unicharset" "$work/$language.lstm-word-dawg" "$work/$language.words" >/dev/null 2>&1
 done
 dawg2wordlist "$work/latin.lstm-unicharset" "$work/latin.lstm-word-dawg" "$work/latin.words" >/dev/null 2>&1
+# The English list holds a preposition or a verb run together with an article, web text's missing
+# spaces ("atthe", "ofthe", "needa"). With them, a narrow space that the model reads as none passes
+# for a word of the lists.
+grep -vxE '(of|to|in|on|at|and|for|by|as|with|from|that|is|need|have|has)(the|a|an)' "$work/eng.words" \
+  >"$work/eng.kept" || true
+mv "$work/eng.kept" "$work/eng.words"
 { cat "$work"/{eng,deu,fra,spa}.words; grep '[ãõç]' "$work/latin.words"; } | LC_ALL=C sort -u >"$work/words"
 wordlist2dawg "$work/words" "$work/latin.lstm-word-dawg" "$work/latin.lstm-unicharset" >/dev/null 2>&1
 mkdir "$work/model"
