@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 
 #include "platform/linux/latin_words.h"
 #include "platform/linux/reading_order.h"
@@ -107,10 +108,24 @@ void count_known_words(tesseract::TessBaseAPI& api, Reading& reading) {
   } while (word->Next(tesseract::RIL_WORD));
 }
 
+// The text without its e-mail and web addresses, which are written in Latin letters in any script.
+std::string without_addresses(const std::string& text) {
+  std::istringstream in(text);
+  std::string rest;
+  for (std::string word; in >> word;) {
+    if (word.find('@') == std::string::npos && word.find("://") == std::string::npos && word.rfind("www.", 0) != 0) {
+      rest += word + ' ';
+    }
+  }
+  return rest;
+}
+
 // True when the reading holds the characters of the script that read it.
 bool fits_script(const Reading& reading) {
-  const Census census(reading.text);
+  Census census(reading.text);
   if (census.latin == 0 && census.cjk() == 0) return true;  // digits and signs: any script reads them
+  // "发件人 : 李华 <lihua@example.cn>" is a line in Han characters, its address aside.
+  if (const Census rest(without_addresses(reading.text)); rest.cjk() > 0) census = rest;
   switch (reading.script) {
     case Script::Latin:
       // From other scripts' glyphs a Latin model makes up a few letters and signs, fairly surely,
@@ -255,15 +270,15 @@ bool read_by_own_cjk_model(const BoxReading& box, const std::function<bool(Scrip
 }
 
 // Whether a line that waited for the screen (read_line) goes on to the scripts that have not read
-// it. Not when it was read as one character: a mark, a part of an icon or an emoji far more often
-// than a word, and on a screen in another script its model reads the line anyway when it needs to
-// (needs_screen_script). Nor when the screen is in a CJK script whose model read the line in its
-// characters, doubtful as it is: a screen's lines are in its script or Latin, and the models of the
-// other CJK scripts would only make up characters of their own from it. (A Latin model's reading
-// of other scripts' glyphs can hold words of its lists, and a screen read first in Latin can look
-// Latin before those lines have gone on.)
+// it. Not when it was read as one character or none: a mark, a part of an icon or an emoji far
+// more often than a word, and on a screen in another script its model reads the line anyway when
+// it needs to (needs_screen_script). Nor when the screen is in a CJK script whose model read the
+// line in its characters, doubtful as it is: a screen's lines are in its script or Latin, and the
+// models of the other CJK scripts would only make up characters of their own from it. (A Latin
+// model's reading of other scripts' glyphs can hold words of its lists, and a screen read first in
+// Latin can look Latin before those lines have gone on.)
 bool goes_on(const BoxReading& box, const std::function<bool(Script)>& of_screen) {
-  return characters_in(box.best.text) != 1 && !read_by_own_cjk_model(box, of_screen);
+  return characters_in(box.best.text) > 1 && !read_by_own_cjk_model(box, of_screen);
 }
 
 // Runs `task` for items 0, 1, … on `workers` threads at once, this one among them, as `find` makes
@@ -506,7 +521,7 @@ BoxReading read_line(const std::vector<Script>& expected, const std::function<Re
       // Only a line that may not go on (goes_on) waits: the others go on now, beside the lines
       // still being read in other scripts.
       if (wait && next && *next != Script::Latin &&
-          (characters_in(best.text) == 1 || read_by_own_cjk_model(box, [](Script) { return true; }))) {
+          (characters_in(best.text) <= 1 || read_by_own_cjk_model(box, [](Script) { return true; }))) {
         box.waits = true;
         break;
       }

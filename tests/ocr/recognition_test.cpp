@@ -598,6 +598,9 @@ TEST_F(Recognition, DoubtfulLinesLoadNoModelOfAScriptTheScreenDoesNotShow) {
        {"메일 검색", "내일 점심 약속", "회의 일정 변경", "예약이 확인되었습니다"}},
       {"chinese_mail_header.png", "zh_TW.UTF-8", {Script::SimplifiedChinese, Script::TraditionalChinese},
        {"下週會議時間變更通知", "寄件者 : 林志強 2024 年 5 月 14 日 09:12"}},
+      // A line in Han characters beside a Latin address is in the screen's script all the same.
+      {"chinese_mail_with_address.png", "zh_CN.UTF-8", {Script::SimplifiedChinese, Script::TraditionalChinese},
+       {"关于下周会议时间调整的通知", "发件人 : 李华 <lihua@example.cn>"}},
   };
   for (const auto& c : cases) {
     auto options = platform::default_line_recognizer_options();
