@@ -364,8 +364,7 @@ std::vector<Script> scripts_of_locale(const std::string& locale) {
     const bool traditional = territory == "TW" || territory == "HK" || territory == "MO";
     own = traditional ? Script::TraditionalChinese : Script::SimplifiedChinese;
   }
-  if (!own) return {Script::Latin};
-  return {*own, Script::Latin};
+  return {own.value_or(Script::Latin)};
 }
 
 namespace {

@@ -52,7 +52,9 @@ struct LineRecognizerOptions {
 LineRecognizerOptions default_line_recognizer_options();
 
 // The scripts that a user of `locale` most likely captures, most likely first: the locale's own
-// script, then Latin, which every screen has some of; Latin alone for any other locale.
+// script, Latin for any other locale. Not Latin beside a Japanese, Chinese or Korean one: their
+// models read the digits and signs that most such screens hold, and loaded at the press for a
+// screen without Latin words, a Latin engine took a third of the capture's memory.
 std::vector<Script> scripts_of_locale(const std::string& locale);
 
 class LineRecognizer final : public TextRecognizer {

@@ -668,19 +668,19 @@ TEST_F(Recognition, ShutDownDoesNotWaitForAModelBeingRead) {
   EXPECT_TRUE(idle.shut_down());
 }
 
-// Before the first capture, the locale's script and Latin are what a press loads and what reads first.
-TEST(RecognitionLocale, TheLocalesScriptFirstThenLatin) {
+// Before the first capture, the locale's own script is what a press loads and what reads first.
+TEST(RecognitionLocale, TheLocalesOwnScript) {
   using platform::Script;
   const struct {
     const char* locale;
     std::vector<Script> scripts;
   } cases[] = {
-      {"ko_KR.UTF-8", {Script::Korean, Script::Latin}},
-      {"ja_JP.UTF-8", {Script::Japanese, Script::Latin}},
-      {"zh_CN.UTF-8", {Script::SimplifiedChinese, Script::Latin}},
-      {"zh_SG", {Script::SimplifiedChinese, Script::Latin}},
-      {"zh_TW.UTF-8", {Script::TraditionalChinese, Script::Latin}},
-      {"zh_HK.UTF-8", {Script::TraditionalChinese, Script::Latin}},
+      {"ko_KR.UTF-8", {Script::Korean}},
+      {"ja_JP.UTF-8", {Script::Japanese}},
+      {"zh_CN.UTF-8", {Script::SimplifiedChinese}},
+      {"zh_SG", {Script::SimplifiedChinese}},
+      {"zh_TW.UTF-8", {Script::TraditionalChinese}},
+      {"zh_HK.UTF-8", {Script::TraditionalChinese}},
       {"de_DE.UTF-8@euro", {Script::Latin}},
       {"kok_IN", {Script::Latin}},
       {"C.UTF-8", {Script::Latin}},
@@ -696,7 +696,7 @@ TEST(RecognitionLocale, APressBeforeAnyCaptureLoadsTheLocalesEngines) {
   options.workers = 1;
   platform::LineRecognizer recognizer(options);
   recognizer.prepare();
-  EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Latin, Script::Korean}; }));
+  EXPECT_TRUE(eventually([&] { return recognizer.scripts_held() == std::vector<Script>{Script::Korean}; }));
 }
 
 // Boxes as the detector gives them, in no order; the lines as read, each line's boxes by name.
