@@ -241,13 +241,19 @@ class ProgramTest(unittest.TestCase):
 
     def shot(self, step, window=None):
         """A screenshot of the display; with `window`, once that window shows more than a blank page
-        and has settled (painting and the page's fade-ins trail what the probe reports)."""
-        if window is not None:
-            wait_for(lambda: colours_in(self.desktop, window) > 2, what="the window to be painted")
-            settle(self.desktop, window)
+        and has settled (painting and the page's fade-ins trail what the probe reports). A window
+        that is never painted still leaves its screenshot, to tell a blank page from no painting."""
         self.shots += 1
         name = f"{self.id().split('.')[-1]}-{self.shots:02d}-{step}.png"
-        self.desktop.screenshot(os.path.join(self.ARTIFACTS, name))
+        path = os.path.join(self.ARTIFACTS, name)
+        if window is not None:
+            try:
+                wait_for(lambda: colours_in(self.desktop, window) > 2, what="the window to be painted")
+            except AssertionError as error:
+                self.desktop.screenshot(path)
+                raise AssertionError(f"{error}; the screen then: {path}") from None
+            settle(self.desktop, window)
+        self.desktop.screenshot(path)
 
     def start_page(self, env=None):
         return start_probed(self.desktop, self.PROBE, self.QUILLORY, env)
