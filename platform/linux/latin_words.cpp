@@ -86,9 +86,16 @@ std::size_t word_space_in(const ReadWord& word, const std::function<bool(const s
 
 }  // namespace
 
-std::string part_joined_words(const std::string& line, const std::vector<ReadWord>& words,
+std::string part_joined_words(const std::string& line, const std::function<std::vector<ReadWord>()>& words_read,
                               const std::function<bool(const std::string&)>& is_word) {
   std::vector<std::string> read = words_of(line);
+  // Most lines are words of the lists alone: their letters' blanks are not looked at.
+  if (std::none_of(read.begin(), read.end(), [&](const std::string& word) {
+        return bare(word).size() >= 4 && !is_word_in_any_case(bare(word), is_word);
+      })) {
+    return line;
+  }
+  const std::vector<ReadWord> words = words_read();
   if (read.size() != words.size()) return line;
   bool parted = false;
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -24,8 +24,9 @@ struct ReadWord {
 // The line with the word spaces put back that the model read as none, as it does with narrow
 // spaces in small text ("atthe", "Replyall"): a word that is no word of the lists is parted at its
 // widest blank when that is clearly wider than the word's other blanks and both parts are words of
-// the lists. `words` are the line's words in order; a line that they do not spell stays as read.
-std::string part_joined_words(const std::string& line, const std::vector<ReadWord>& words,
+// the lists. `words_read` gives the line's words in order, asked only for a line with a word that
+// no list holds; a line that they do not spell stays as read.
+std::string part_joined_words(const std::string& line, const std::function<std::vector<ReadWord>()>& words_read,
                               const std::function<bool(const std::string&)>& is_word);
 
 }  // namespace platform::tesseract_stand_in

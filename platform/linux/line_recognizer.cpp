@@ -452,7 +452,7 @@ Reading read_with(tesseract::TessBaseAPI& api, Pix* line, Script script) {
     // this reading alone, so no other engine may be asked.
     if (Census(reading.text).cjk() == 0) {
       auto is_word = [&](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
-      reading.text = tesseract_stand_in::part_joined_words(reading.text, words_read(api, line), is_word);
+      reading.text = tesseract_stand_in::part_joined_words(reading.text, [&] { return words_read(api, line); }, is_word);
       reading.text = tesseract_stand_in::mend_capital_i(reading.text, is_word);
     }
     if (reading.read()) reading.confidence = static_cast<float>(api.MeanTextConf()) / 100.0f;

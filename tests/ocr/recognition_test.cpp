@@ -845,7 +845,8 @@ TEST(LatinWords, AWordReadWithoutItsSpaceIsPartedAtItsClearlyWidestBlank) {
       {"", {}, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::tesseract_stand_in::part_joined_words(c.read, c.words, is_word), c.parted) << c.read;
+    EXPECT_EQ(platform::tesseract_stand_in::part_joined_words(c.read, [&] { return c.words; }, is_word), c.parted)
+        << c.read;
   }
 }
 
