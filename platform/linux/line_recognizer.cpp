@@ -689,7 +689,7 @@ LineRecognizer::Engine LineRecognizer::borrow(Script script) {
       engines.used = true;
       return engine;
     }
-    if (engines.held < kEnginesPerScript) {
+    if (engines.held < engines_allowed(script)) {
       engines.used = true;
       return load_engine_counted(script, lock);
     }

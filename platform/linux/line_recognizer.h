@@ -76,12 +76,13 @@ class LineRecognizer final : public TextRecognizer {
   bool detector_held() const;
 
   static constexpr unsigned kMaxWorkers = 4;
-  // Engines of one script held at once: each takes 35–65 MiB. With one, the threads read lines of
-  // different scripts side by side; a second one lets two lines of a script be read at once, but
-  // costs a capture about 50 MiB more (4.1 instead of 2.9 times what the tesseract command takes
-  // on an English chat), and capping all scripts together made CJK screens load engines again and
-  // again.
-  static constexpr std::size_t kEnginesPerScript = 1;
+  // Engines of one script held at once: each takes 20–55 MiB. With one, the threads read lines of
+  // different scripts side by side; a second one lets two lines of a script be read at once. For
+  // Japanese it takes a quarter off a screen's time, and a capture's memory stays near twice what
+  // the tesseract command takes (1.5 times with one); a second Latin or Korean engine takes an
+  // English chat or a Korean screen past three times the command's memory (3.3 and 3.3), and
+  // capping all scripts together made CJK screens load engines again and again.
+  static constexpr std::size_t engines_allowed(Script script) { return script == Script::Japanese ? 2 : 1; }
 
  private:
   using Engine = std::unique_ptr<tesseract::TessBaseAPI>;

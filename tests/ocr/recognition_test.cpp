@@ -506,8 +506,9 @@ TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
     std::string text;
     for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
     EXPECT_EQ(text, c.text) << c.name;
-    EXPECT_LE(recognizer.engines_held(), platform::LineRecognizer::kEnginesPerScript * recognizer.scripts_held().size())
-        << c.name;
+    std::size_t allowed = 0;
+    for (platform::Script script : recognizer.scripts_held()) allowed += platform::LineRecognizer::engines_allowed(script);
+    EXPECT_LE(recognizer.engines_held(), allowed) << c.name;
   }
 }
 
