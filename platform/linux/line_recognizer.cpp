@@ -689,19 +689,51 @@ LineRecognizer::Engine LineRecognizer::borrow(Script script) {
       engines.used = true;
       return engine;
     }
-    if (engines.held < engines_allowed(script)) {
+    if (engines.held < engine_limit(script)) {
       engines.used = true;
+      if (engines.held == 0) drop_second_engines(script);
       return load_engine_counted(script, lock);
     }
     returned_.wait(lock);
   }
 }
 
+// How many engines of `script` may be held now (caller holds lending_): more than one only while no
+// other script but Latin holds any.
+std::size_t LineRecognizer::engine_limit(Script script) const {
+  for (Script other : kScripts) {
+    if (other != script && other != Script::Latin && engines_[index_of(other)].held > 0) return 1;
+  }
+  return engines_allowed(script);
+}
+
+// Before the first engine of `loading` is loaded, the idle second engines of the other scripts are
+// freed (caller holds lending_); a lent one is freed when it is given back.
+void LineRecognizer::drop_second_engines(Script loading) {
+  if (loading == Script::Latin) return;
+  bool freed = false;
+  for (Script other : kScripts) {
+    Engines& engines = engines_[index_of(other)];
+    while (other != loading && engines.held > 1 && !engines.idle.empty()) {
+      engines.idle.pop_back();
+      --engines.held;
+      freed = true;
+    }
+  }
+  if (freed) malloc_trim(0);
+}
+
 void LineRecognizer::give_back(Script script, Engine engine) {
   if (!engine) return;
   {
     std::lock_guard lock(lending_);
-    engines_[index_of(script)].idle.push_back(std::move(engine));
+    Engines& engines = engines_[index_of(script)];
+    if (engines.held > engine_limit(script)) {
+      --engines.held;
+      engine.reset();
+    } else {
+      engines.idle.push_back(std::move(engine));
+    }
   }
   returned_.notify_all();
 }

@@ -81,7 +81,9 @@ class LineRecognizer final : public TextRecognizer {
   // Japanese it takes a quarter off a screen's time, and a capture's memory stays near twice what
   // the tesseract command takes (1.5 times with one); a second Latin or Korean engine takes an
   // English chat or a Korean screen past three times the command's memory (3.3 and 3.3), and
-  // capping all scripts together made CJK screens load engines again and again.
+  // capping all scripts together made CJK screens load engines again and again. The second one is
+  // held only while no other script but Latin holds an engine (engine_limit): captures in several
+  // CJK scripts hold all their engines, and with it a day of mixed captures took 404 MiB, not 362.
   static constexpr std::size_t engines_allowed(Script script) { return script == Script::Japanese ? 2 : 1; }
 
  private:
@@ -100,6 +102,8 @@ class LineRecognizer final : public TextRecognizer {
   std::vector<std::vector<Script>> scripts_of_last_captures() const;
   shell::Result<tesseract_stand_in::TextDetector*> detector_for_use();
   Engine borrow(Script script);
+  std::size_t engine_limit(Script script) const;
+  void drop_second_engines(Script loading);
   Engine load_engine_counted(Script script, std::unique_lock<std::mutex>& lock);
   void give_back(Script script, Engine engine);
   void remember_scripts_used();

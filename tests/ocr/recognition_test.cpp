@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -477,8 +478,8 @@ TEST_F(Recognition, APressJustBeforeTheIdleDeadlineKeepsTheEngines) {
   EXPECT_EQ(conclusive, 6);
 }
 
-// However many threads read, no script holds more engines than its limit, and the lines of every
-// script are still read right.
+// However many threads read, no script holds more engines than its limit, a second engine not
+// beside another CJK script's, and the lines of every script are still read right.
 TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
   auto options = platform::default_line_recognizer_options();
   options.workers = platform::LineRecognizer::kMaxWorkers;
@@ -506,8 +507,11 @@ TEST_F(Recognition, ReadingThreadsShareTheEnginesWithinTheLimits) {
     std::string text;
     for (const auto& observation : **read) text += (text.empty() ? "" : " ") + observation.candidates.front().string;
     EXPECT_EQ(text, c.text) << c.name;
+    // A script's second engine only while no other script but Latin holds one.
+    const auto held = recognizer.scripts_held();
+    const bool several = std::count_if(held.begin(), held.end(), [](auto s) { return s != platform::Script::Latin; }) > 1;
     std::size_t allowed = 0;
-    for (platform::Script script : recognizer.scripts_held()) allowed += platform::LineRecognizer::engines_allowed(script);
+    for (platform::Script script : held) allowed += several ? 1 : platform::LineRecognizer::engines_allowed(script);
     EXPECT_LE(recognizer.engines_held(), allowed) << c.name;
   }
 }
