@@ -658,12 +658,26 @@ void LineRecognizer::load_at_press() {
   }
 }
 
+bool LineRecognizer::Engines::free_idle(std::size_t keep) {
+  const bool any = held > keep && !idle.empty();
+  while (held > keep && !idle.empty()) {
+    idle.pop_back();
+    --held;
+  }
+  return any;
+}
+
 // A new engine of `script`, counted as held and as loading while it loads; `lock`, on lending_, is
 // let go meanwhile. Null, and the script marked unavailable, when its model cannot be loaded.
 LineRecognizer::Engine LineRecognizer::load_engine_counted(Script script, std::unique_lock<std::mutex>& lock) {
   Engines& engines = engines_[index_of(script)];
   ++engines.held;
   ++engines.loading;
+  // The first engine of a CJK script lowers the others' limits: their idle second engines go now,
+  // a lent one when it is given back.
+  bool freed = false;
+  for (Script other : kScripts) freed = engines_[index_of(other)].free_idle(engine_limit(other)) || freed;
+  if (freed) malloc_trim(0);
   lock.unlock();
   Engine engine = load_engine(options_, script);
   lock.lock();
@@ -691,7 +705,6 @@ LineRecognizer::Engine LineRecognizer::borrow(Script script) {
     }
     if (engines.held < engine_limit(script)) {
       engines.used = true;
-      if (engines.held == 0) drop_second_engines(script);
       return load_engine_counted(script, lock);
     }
     returned_.wait(lock);
@@ -705,22 +718,6 @@ std::size_t LineRecognizer::engine_limit(Script script) const {
     if (other != script && other != Script::Latin && engines_[index_of(other)].held > 0) return 1;
   }
   return engines_allowed(script);
-}
-
-// Before the first engine of `loading` is loaded, the idle second engines of the other scripts are
-// freed (caller holds lending_); a lent one is freed when it is given back.
-void LineRecognizer::drop_second_engines(Script loading) {
-  if (loading == Script::Latin) return;
-  bool freed = false;
-  for (Script other : kScripts) {
-    Engines& engines = engines_[index_of(other)];
-    while (other != loading && engines.held > 1 && !engines.idle.empty()) {
-      engines.idle.pop_back();
-      --engines.held;
-      freed = true;
-    }
-  }
-  if (freed) malloc_trim(0);
 }
 
 void LineRecognizer::give_back(Script script, Engine engine) {
@@ -773,10 +770,7 @@ void LineRecognizer::keep_engines_needed_lately() {
   bool freed = false;
   for (std::size_t s = 0; s < kScriptCount; ++s) {
     if (std::any_of(needed_lately_.begin(), needed_lately_.end(), [&](auto& used) { return used[s]; })) continue;
-    Engines& engines = engines_[s];
-    freed = freed || !engines.idle.empty();
-    engines.held -= engines.idle.size();
-    engines.idle.clear();
+    freed = engines_[s].free_idle(0) || freed;
   }
   if (freed) malloc_trim(0);
 }

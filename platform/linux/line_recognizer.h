@@ -95,6 +95,8 @@ class LineRecognizer final : public TextRecognizer {
     std::size_t loading = 0;  // of those, being loaded
     bool unavailable = false; // its model cannot be loaded
     bool used = false;        // lent during the current recognition
+    // Frees idle engines until `keep` are held; whether any was freed.
+    bool free_idle(std::size_t keep);
   };
 
   void housekeeping();
@@ -103,7 +105,6 @@ class LineRecognizer final : public TextRecognizer {
   shell::Result<tesseract_stand_in::TextDetector*> detector_for_use();
   Engine borrow(Script script);
   std::size_t engine_limit(Script script) const;
-  void drop_second_engines(Script loading);
   Engine load_engine_counted(Script script, std::unique_lock<std::mutex>& lock);
   void give_back(Script script, Engine engine);
   void remember_scripts_used();
